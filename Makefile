@@ -1,0 +1,56 @@
+# Two commands do everything on a fresh Debian 12 machine: `make run` and `make test`.
+SHELL := /bin/bash
+.ONESHELL:
+.SHELLFLAGS := -euo pipefail -c
+
+ROOT        := $(CURDIR)
+RELEASE_DIR := build/release
+TEST_DIR    := build/test
+FUZZ_DIR    := build/fuzz
+GATEWAY     := $(RELEASE_DIR)/gateway/fnos-gateway
+TEST_GATEWAY:= $(TEST_DIR)/gateway/fnos-gateway
+JOBS        ?= $(shell nproc)
+
+.PHONY: all bootstrap web build test test-cpp test-web test-e2e run bench fuzz clean
+
+all: build
+
+bootstrap:
+	scripts/bootstrap
+
+web: bootstrap
+	cd web && npm run build
+
+build: web
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target fnos-gateway
+
+# The test build runs under AddressSanitizer and UndefinedBehaviorSanitizer;
+# browser tests drive that same executable.
+test: web
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFNOS_SANITIZE=ON -DFNOS_TESTS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	$(MAKE) --no-print-directory test-cpp test-web test-e2e
+
+test-cpp:
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-web:
+	cd web && npm run typecheck && npm test
+
+test-e2e:
+	FNOS_GATEWAY_BIN=$(ROOT)/$(TEST_GATEWAY) node web/e2e/run.mjs
+
+run: build
+	scripts/run-dev $(GATEWAY)
+
+bench: build
+	bench/run
+
+fuzz: bootstrap
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFNOS_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SECONDS:-60}
+
+clean:
+	rm -rf build web/dist

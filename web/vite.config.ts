@@ -1,0 +1,32 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+// The client only works behind the gateway's default prefix.
+export default defineConfig({
+  base: '/app/tunebarn/',
+  plugins: [react()],
+  build: {
+    outDir: 'dist',
+    assetsDir: 'assets',
+    cssCodeSplit: false,
+    sourcemap: false,
+    rollupOptions: {
+      output: {
+        entryFileNames: 'assets/index-[hash].js',
+        assetFileNames: 'assets/index-[hash][extname]',
+        inlineDynamicImports: true,
+      },
+    },
+  },
+  server: {
+    proxy: {
+      '/app/tunebarn/api': { target: 'http://127.0.0.1:39217', rewrite: (p) => p.replace(/^\/app\/tunebarn/, '') },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}', '../standin/src/**/*.test.ts'],
+    setupFiles: ['src/test-setup.ts'],
+  },
+});
