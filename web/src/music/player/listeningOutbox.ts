@@ -1,0 +1,45 @@
+import type { ListeningEvent } from './listeningEvents';
+import { migrateLegacyKey, readJson, writeItem } from './storage';
+
+/** Where finished listening stretches go. The delivery side replaces the local one. */
+export interface ListeningSink {
+  record(event: ListeningEvent): void;
+}
+
+export function outboxKey(userKey: string): string {
+  return `tunebarn.listening.outbox:${encodeURIComponent(userKey)}`;
+}
+
+function isEvent(value: unknown): value is ListeningEvent {
+  if (!value || typeof value !== 'object') return false;
+  const e = value as Record<string, unknown>;
+  return (
+    typeof e.event_id === 'string' &&
+    typeof e.track_id === 'string' &&
+    typeof e.listened_ms === 'number' &&
+    Number.isFinite(e.listened_ms) &&
+    e.listened_ms > 0 &&
+    typeof e.completed === 'boolean' &&
+    typeof e.played_at === 'string'
+  );
+}
+
+export function readOutbox(userKey: string): ListeningEvent[] {
+  const key = outboxKey(userKey);
+  migrateLegacyKey(key, `oakreel.listening.outbox:${encodeURIComponent(userKey)}`);
+  const stored = readJson(key);
+  if (!Array.isArray(stored)) return [];
+  return stored.filter(isEvent).map((e) => ({ ...e, listened_ms: Math.floor(e.listened_ms) }));
+}
+
+/** Keeps every event in the user's local outbox until delivery takes them; nothing is dropped. */
+export function localListeningSink(userKey: string): ListeningSink {
+  return {
+    record(event) {
+      if (!userKey) return;
+      const events = readOutbox(userKey);
+      events.push(event);
+      writeItem(outboxKey(userKey), JSON.stringify(events));
+    },
+  };
+}
