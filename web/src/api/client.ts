@@ -1,0 +1,42 @@
+import { authOps } from './auth';
+import { type ApiCore, createApiCore } from './core/apiCore';
+import type { ApiClientOptions } from './core/options';
+import { libraryListOps } from './libraries';
+import { systemOps } from './system';
+import { trackIdOps } from './trackIds';
+
+// Every feature module is `xxxOps(core)` returning its operations; add one line per module below.
+function composeOperations(core: ApiCore) {
+  return {
+    ...authOps(core),
+    ...systemOps(core),
+    ...trackIdOps(core),
+    ...libraryListOps(core),
+  };
+}
+
+/** The page's one road to the server: named operations over the shared call step. */
+export type ApiClient = ReturnType<typeof composeOperations> & {
+  /** Normalised server base the client talks to. */
+  readonly base: string;
+  /** Media helpers for URLs the browser loads by itself. */
+  ensureMediaToken(): Promise<void>;
+  subscribeLibraryEvents(callback: () => void): () => void;
+};
+
+/** Raises ApiError at once when the base is invalid. */
+export function createApiClient(base: string, options: ApiClientOptions = {}): ApiClient {
+  const core = createApiCore(base, options);
+  return {
+    ...composeOperations(core),
+    base: core.base,
+    ensureMediaToken: core.ensureMediaToken,
+    subscribeLibraryEvents: core.subscribeLibraryEvents,
+  };
+}
+
+/** Base of the page's client: the page origin plus the gateway prefix. */
+export const GATEWAY_PREFIX = '/app/tunebarn';
+export function pageApiBase(origin: string = window.location.origin): string {
+  return `${origin}${GATEWAY_PREFIX}`.replace(/\/+$/, '');
+}

@@ -1,0 +1,13 @@
+import type { ApiCore } from './core/apiCore';
+import { obj } from './model/coerce';
+import { type Library, normalizeLibraries } from './model/library';
+
+export function libraryListOps(core: ApiCore) {
+  return {
+    /** Every library the user can see; accepts `{ libraries: [...] }` or a bare array. */
+    async listLibraries(): Promise<Library[]> {
+      const answer = await core.get('/api/v1/libraries');
+      return normalizeLibraries(Array.isArray(answer) ? answer : obj(answer).libraries);
+    },
+  };
+}
