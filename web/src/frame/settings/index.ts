@@ -1,0 +1,2 @@
+export { GeneralSettingsSection } from './GeneralSettingsSection';
+export { SettingsRow } from './SettingsRow';

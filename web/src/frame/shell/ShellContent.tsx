@@ -1,0 +1,42 @@
+// The content area: the chosen view of the current mode.
+import { MusicLibraryView } from '../../music/library';
+import { PlaybackSettingsSection } from '../../music/player';
+import { AccountSettings } from '../account/AccountSettings';
+import { useFrame } from '../FrameContext';
+import type { ComponentType } from 'react';
+import { EmptyView } from './EmptyView';
+
+// The general settings screen lands in its own folder; until then its place stays empty.
+const generalModules = import.meta.glob<{ GeneralSettingsSection?: ComponentType }>('../settings/index.ts', { eager: true });
+const GeneralSettingsSection = Object.values(generalModules)[0]?.GeneralSettingsSection;
+import { AUDIOBOOK_NAV, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
+
+function placeholder<T extends string>(entries: NavEntry<T>[], id: T, fallbackTitle: string) {
+  const e = entries.find((x) => x.id === id);
+  return <EmptyView title={e?.title ?? fallbackTitle} description={e?.description ?? ''} icon={e?.icon ?? 'library'} />;
+}
+
+function SettingsContent() {
+  const f = useFrame();
+  const section = f.settingsSection;
+  let body;
+  if (section === 'general' && GeneralSettingsSection) body = <GeneralSettingsSection />;
+  else if (section === 'account') body = <AccountSettings />;
+  else if (section === 'playback') body = <PlaybackSettingsSection />;
+  else body = placeholder(SETTINGS_NAV, section, '设置');
+  return <div className="settings-content" data-section={section}>{body}</div>;
+}
+
+export function ShellContent() {
+  const f = useFrame();
+  if (f.mode === 'settings') return <SettingsContent />;
+  if (f.mode === 'audiobook') {
+    const view = f.audiobookView;
+    if (view === 'player') return <EmptyView title="正在听" description="有声书播放器" icon="play" />;
+    if (view === 'series') return <EmptyView title="作品与季卷" description="系列与分卷" icon="library" />;
+    if (view === 'download') return <EmptyView title="有声书搜索与下载" description="从插件搜索并下载有声书" icon="download" />;
+    return placeholder(AUDIOBOOK_NAV, view, '听书');
+  }
+  if (f.musicView === 'library') return <MusicLibraryView />;
+  return placeholder(MUSIC_NAV, f.musicView, '曲目');
+}
