@@ -2,7 +2,10 @@ import { authOps } from './auth';
 import { type ApiCore, createApiCore } from './core/apiCore';
 import type { ApiClientOptions } from './core/options';
 import { libraryListOps } from './libraries';
+import { libraryBrowseOps } from './libraryBrowse';
+import { scrapeOps } from './scrape';
 import { systemOps } from './system';
+import { trackOps } from './tracks';
 import { trackIdOps } from './trackIds';
 
 // Every feature module is `xxxOps(core)` returning its operations; add one line per module below.
@@ -11,6 +14,9 @@ function composeOperations(core: ApiCore) {
     ...authOps(core),
     ...systemOps(core),
     ...trackIdOps(core),
+    ...trackOps(core),
+    ...libraryBrowseOps(core),
+    ...scrapeOps(core),
     ...libraryListOps(core),
   };
 }

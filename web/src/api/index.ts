@@ -32,5 +32,8 @@ export * from './auth';
 export * from './authPayloads';
 export * from './system';
 export * from './trackIds';
+export * from './tracks';
+export * from './libraryBrowse';
+export * from './scrape';
 export * from './libraries';
 export { type ApiClient, createApiClient, GATEWAY_PREFIX, pageApiBase } from './client';

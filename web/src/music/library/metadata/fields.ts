@@ -1,19 +1,8 @@
 // The fixed list of metadata fields, their labels and how values print in comparisons.
 
-export const METADATA_FIELDS = [
-  'title',
-  'artist',
-  'album',
-  'album_artist',
-  'year',
-  'track_number',
-  'disc_number',
-  'genre',
-  'artwork_url',
-  'lyrics',
-] as const;
+import type { MetadataField } from '../../../api/scrape';
 
-export type MetadataField = (typeof METADATA_FIELDS)[number];
+export { METADATA_FIELDS, isMetadataField, type MetadataField } from '../../../api/scrape';
 
 export const COMPARE_LABELS: Record<MetadataField, string> = {
   title: '标题',
@@ -27,10 +16,6 @@ export const COMPARE_LABELS: Record<MetadataField, string> = {
   artwork_url: '封面',
   lyrics: '歌词',
 };
-
-export function isMetadataField(value: unknown): value is MetadataField {
-  return typeof value === 'string' && (METADATA_FIELDS as readonly string[]).includes(value);
-}
 
 const MAX_VALUE_LENGTH = 90;
 

@@ -1,85 +1,14 @@
-// Scrape candidates: comparison against a track, field selections and confidence.
-import type { Track } from '../types';
-import { METADATA_FIELDS, type MetadataField } from './fields';
+// Scrape candidates on screen: field selections, confidence and the candidate limit.
+import { METADATA_FIELDS, type MetadataField, type ScrapeCandidate } from '../../../api/scrape';
 
-export type FieldValue = string | number | null;
-
-export interface CandidateMetadata {
-  title?: string;
-  artist?: string;
-  album?: string;
-  album_artist?: string;
-  year?: number;
-  track_number?: number;
-  disc_number?: number;
-  genre?: string;
-  artwork_url?: string;
-  lyrics?: string;
-}
-
-export interface FieldDifference {
-  field: MetadataField;
-  current: FieldValue;
-  candidate: FieldValue;
-  changed: boolean;
-}
-
-export interface ScrapeCandidate {
-  id: string;
-  provider: string;
-  /** 0…1 */
-  confidence: number;
-  metadata: CandidateMetadata;
-  differences: FieldDifference[];
-  source_url?: string;
-}
-
-export interface ScrapeSearchResult {
-  track_id: string;
-  candidates: ScrapeCandidate[];
-  searched_at?: string;
-}
-
-export interface ScrapeApplyResult {
-  track: Track | null;
-  provider: string;
-  applied_fields: MetadataField[];
-  applied_at: string;
-  message?: string;
-}
-
-const asText = (value: FieldValue) => (value == null ? '' : String(value));
-
-export function valuesDiffer(current: FieldValue, candidate: FieldValue): boolean {
-  return asText(current) !== asText(candidate);
-}
-
-/** The current values a candidate is compared with; lyrics are never known locally. */
-export function currentValues(track: Partial<Track>): Record<MetadataField, FieldValue> {
-  return {
-    title: track.title ?? null,
-    artist: track.artist ?? null,
-    album: track.album ?? null,
-    album_artist: track.album_artist ?? null,
-    year: track.year ?? null,
-    track_number: track.track_number ?? null,
-    disc_number: track.disc_number ?? null,
-    genre: track.genre ?? null,
-    artwork_url: track.artwork_url ?? null,
-    lyrics: null,
-  };
-}
-
-export function computeDifferences(track: Partial<Track>, metadata: CandidateMetadata): FieldDifference[] {
-  const current = currentValues(track);
-  const out: FieldDifference[] = [];
-  for (const field of METADATA_FIELDS) {
-    const candidate = metadata[field];
-    if (candidate === undefined) continue;
-    out.push({ field, current: current[field], candidate, changed: valuesDiffer(current[field], candidate) });
-  }
-  return out;
-}
+export {
+  computeDifferences,
+  type CandidateMetadata,
+  type FieldDifference,
+  type ScrapeApplyResult,
+  type ScrapeCandidate,
+  type ScrapeSearchResult,
+} from '../../../api/scrape';
 
 /** Fields whose candidate value is neither null nor empty. */
 export function applicableFields(candidate: ScrapeCandidate): MetadataField[] {

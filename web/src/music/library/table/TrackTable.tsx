@@ -1,0 +1,163 @@
+// Windowed track table shared by every track list of the library browser.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { Track } from '../types';
+import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './actions';
+import { TrackMenu } from './TrackMenu';
+import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
+import { ROW_HEIGHT, scrollParent, visibleRange } from './virtual';
+import './TrackTable.css';
+
+interface TrackTableProps {
+  tracks: readonly Track[];
+  actions: TrackActions;
+  currentTrackId?: string | null;
+  isPlaying?: boolean;
+  /** The table returns to its top whenever this changes (the page offset). */
+  resetKey?: unknown;
+  label?: string;
+}
+
+// Covers wait until scrolling has been quiet this long.
+const COVER_SETTLE_MS = 150;
+
+export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying = false, resetKey, label = '曲目列表' }: TrackTableProps) {
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const actionsRef = useRef(actions);
+  actionsRef.current = actions;
+  const tracksRef = useRef(tracks);
+  tracksRef.current = tracks;
+
+  const [scrollTop, setScrollTop] = useState(0);
+  const [scrolling, setScrolling] = useState(false);
+  const [menu, setMenu] = useState<{ track: Track; anchor: HTMLElement } | null>(null);
+
+  // Follow whichever element scrolls (the content area on wide screens, the page on phones).
+  useEffect(() => {
+    const body = bodyRef.current;
+    if (!body) return;
+    const parent = scrollParent(body);
+    const target: HTMLElement | Window = parent ?? window;
+    let frame = 0;
+    let settle: ReturnType<typeof setTimeout> | undefined;
+    const measure = () => {
+      frame = 0;
+      const top = parent ? parent.getBoundingClientRect().top : 0;
+      setScrollTop(Math.max(0, top - body.getBoundingClientRect().top));
+    };
+    const onScroll = () => {
+      if (!frame) frame = requestAnimationFrame(measure);
+      setScrolling(true);
+      clearTimeout(settle);
+      settle = setTimeout(() => setScrolling(false), COVER_SETTLE_MS);
+    };
+    measure();
+    target.addEventListener('scroll', onScroll, { passive: true });
+    window.addEventListener('resize', onScroll);
+    return () => {
+      target.removeEventListener('scroll', onScroll);
+      window.removeEventListener('resize', onScroll);
+      if (frame) cancelAnimationFrame(frame);
+      clearTimeout(settle);
+    };
+  }, []);
+
+  // A new page starts at its first row.
+  const firstReset = useRef(true);
+  useLayoutEffect(() => {
+    if (firstReset.current) {
+      firstReset.current = false;
+      return;
+    }
+    const body = bodyRef.current;
+    if (!body) return;
+    const parent = scrollParent(body);
+    const table = body.closest('table');
+    const tableTop = table?.getBoundingClientRect().top ?? 0;
+    const viewTop = parent ? parent.getBoundingClientRect().top : 0;
+    if (tableTop < viewTop) {
+      if (parent) parent.scrollTop -= viewTop - tableTop;
+      else window.scrollBy(0, tableTop);
+    }
+    setScrollTop(0);
+  }, [resetKey]);
+
+  const onCommand = useCallback((command: RowCommand, index: number, target: HTMLElement) => {
+    const track = tracksRef.current[index];
+    const a = actionsRef.current;
+    if (!track) return;
+    switch (command) {
+      case 'play': return a.onPlay(track, index);
+      case 'favorite': return a.onToggleFavorite?.(track);
+      case 'lyrics': return a.onLyrics?.(track);
+      case 'scrape': return a.onScrape?.(track);
+      case 'menu':
+        setMenu((open) => (open && open.track.id === track.id ? null : { track, anchor: target }));
+        return;
+    }
+  }, []);
+
+  const entries = useMemo(() => menuEntries(actions), [actions]);
+  const hasFavorite = Boolean(actions.onToggleFavorite && actions.isFavorite);
+  const features = useMemo<RowFeatures>(
+    () => ({ favorite: hasFavorite, lyrics: Boolean(actions.onLyrics), scrape: Boolean(actions.onScrape), menu: entries.length > 0 }),
+    [hasFavorite, actions.onLyrics, actions.onScrape, entries.length],
+  );
+
+  const menuRef = useRef(menu);
+  menuRef.current = menu;
+  const closeMenu = useCallback((returnFocus: boolean) => {
+    const open = menuRef.current;
+    setMenu(null);
+    if (open && returnFocus) open.anchor.focus();
+  }, []);
+  const chooseEntry = useCallback((entry: MenuEntry) => {
+    const open = menuRef.current;
+    setMenu(null);
+    if (open) runMenuEntry(actionsRef.current, entry, open.track);
+  }, []);
+
+  const { start, end } = visibleRange(scrollTop, tracks.length);
+  const rows = [];
+  for (let i = start; i < end; i++) {
+    const track = tracks[i];
+    rows.push(
+      <TrackRow
+        key={track.id}
+        track={track}
+        index={i}
+        current={track.id === currentTrackId}
+        playing={isPlaying}
+        favorite={hasFavorite ? Boolean(actions.isFavorite?.(track.id)) : false}
+        deferCover={scrolling}
+        features={features}
+        menuOpen={menu?.track.id === track.id}
+        onCommand={onCommand}
+      />,
+    );
+  }
+
+  return (
+    <div className="track-table-wrap">
+      <table className="track-table" aria-label={label} aria-rowcount={tracks.length + 1}>
+        <thead>
+          <tr>
+            <th scope="col" className="track-row__index">#</th>
+            <th scope="col">曲目</th>
+            <th scope="col" className="track-row__album">专辑</th>
+            <th scope="col" className="track-row__file">文件</th>
+            <th scope="col" className="track-row__meta">元数据</th>
+            <th scope="col" className="track-row__actions">
+              <span className="sr-only">操作</span>
+            </th>
+          </tr>
+        </thead>
+        <tbody ref={bodyRef}>
+          {start > 0 && <tr className="track-table__spacer" aria-hidden="true" style={{ height: start * ROW_HEIGHT }} />}
+          {rows}
+          {end < tracks.length && <tr className="track-table__spacer" aria-hidden="true" style={{ height: (tracks.length - end) * ROW_HEIGHT }} />}
+        </tbody>
+      </table>
+      {menu && <TrackMenu anchor={menu.anchor} title={menu.track.title} entries={entries} onChoose={chooseEntry} onClose={closeMenu} />}
+    </div>
+  );
+}
