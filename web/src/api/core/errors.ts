@@ -1,15 +1,17 @@
 /** The only error type the API layer raises. */
 export class ApiError extends Error {
-  readonly status?: number;
-  readonly code?: string;
-  readonly details?: unknown;
+  declare readonly status?: number;
+  declare readonly code?: string;
+  declare readonly details?: unknown;
 
   constructor(message: string, init: { status?: number; code?: string; details?: unknown } = {}) {
     super(message);
     this.name = 'ApiError';
-    if (init.status !== undefined) this.status = init.status;
-    if (init.code !== undefined) this.code = init.code;
-    if (init.details !== undefined) this.details = init.details;
+    // Fields stay absent unless given, so `'status' in error` tells a server answer from a local failure.
+    const self = this as { status?: number; code?: string; details?: unknown };
+    if (init.status !== undefined) self.status = init.status;
+    if (init.code !== undefined) self.code = init.code;
+    if (init.details !== undefined) self.details = init.details;
   }
 }
 

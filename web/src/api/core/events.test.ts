@@ -1,0 +1,43 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { subscribeLibraryEvents } from './events';
+import { registerTokenProvider } from './mediaToken';
+
+class FakeEventSource extends EventTarget {
+  static last: FakeEventSource | null = null;
+  closed = false;
+  constructor(readonly url: string) {
+    super();
+    FakeEventSource.last = this;
+  }
+  close() {
+    this.closed = true;
+  }
+}
+
+afterEach(() => vi.unstubAllGlobals());
+
+describe('subscribeLibraryEvents', () => {
+  it('opens the signed stream, calls back on library.updated only, and closes', () => {
+    vi.stubGlobal('EventSource', FakeEventSource);
+    const base = 'http://events.local/app/tunebarn';
+    registerTokenProvider(base, () => 'tok');
+    const callback = vi.fn();
+    const stop = subscribeLibraryEvents(base, callback);
+    const source = FakeEventSource.last!;
+    expect(source.url).toBe(`${base}/api/v1/library/events?access_token=tok`);
+    source.dispatchEvent(new MessageEvent('library.updated', { data: '{"x":1}' }));
+    source.dispatchEvent(new MessageEvent('message', { data: 'ignored' }));
+    expect(callback).toHaveBeenCalledTimes(1);
+    expect(callback).toHaveBeenCalledWith();
+    stop();
+    expect(source.closed).toBe(true);
+    source.dispatchEvent(new MessageEvent('library.updated'));
+    expect(callback).toHaveBeenCalledTimes(1);
+  });
+
+  it('does nothing where the browser has no event streams', () => {
+    vi.stubGlobal('EventSource', undefined);
+    const stop = subscribeLibraryEvents('http://none.local', () => undefined);
+    expect(() => stop()).not.toThrow();
+  });
+});
