@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MEDIA_FOCUS_EVENT, MusicEngine } from './engine';
 import type { ListeningEvent } from './listeningEvents';
 import type { PlayMode } from './playModes';

@@ -10,15 +10,21 @@ export function makeTrack(id: string, extra: Partial<Track> = {}): Track {
 export function fakeApi(tracks: Track[], progress: PlaybackProgress | null = null) {
   const byId = new Map(tracks.map((t) => [t.id, t]));
   const streams: Array<{ id: string; options?: StreamOptions }> = [];
+  const state: { progress: PlaybackProgress | null } = { progress };
   const api = {
-    progress,
+    get progress() {
+      return state.progress;
+    },
+    set progress(value: PlaybackProgress | null) {
+      state.progress = value;
+    },
     streams,
     streamUrl: vi.fn(async (id: string, options?: StreamOptions) => {
       streams.push({ id, options });
       const q = streamQuery(options);
       return `http://127.0.0.1/api/v1/tracks/${id}/stream${q ? `?${q}` : ''}`;
     }),
-    playbackProgress: vi.fn(async () => api.progress),
+    playbackProgress: vi.fn(async (): Promise<PlaybackProgress | null> => state.progress),
     updatePlaybackProgress: vi.fn(async () => ({})),
     listTracksByIds: vi.fn(async (ids: string[]) => ({ tracks: ids.map((id) => byId.get(id)).filter((t): t is Track => !!t) })),
     lyrics: vi.fn(async (id: string) => ({ track_id: id, encoding: 'UTF-8', content: '' })),
