@@ -1,0 +1,128 @@
+import { EventHub } from './events.js';
+import { Library } from './library.js';
+
+export type Role = 'admin' | 'member';
+
+export interface Account {
+  id: string;
+  username: string;
+  password: string;
+  role: Role;
+  status: 'active' | 'disabled';
+  display_name?: string;
+  capabilities: string[];
+  /** library id → permission; ignored for administrators */
+  libraries: Map<string, 'view' | 'contribute' | 'manage'>;
+  fnos_uid?: string;
+  must_change_password: boolean;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface QrTicket {
+  qr_token: string;
+  poll_token: string;
+  expires: number;
+  state: 'pending' | 'scanned' | 'confirmed' | 'consumed';
+  userId?: string;
+}
+
+export interface Progress {
+  track_id: string;
+  position_ms: number;
+  queue_track_ids: string[];
+  current_index: number;
+  updated_at: string;
+}
+
+export interface ListeningEvent {
+  event_id: string;
+  track_id: string;
+  listened_ms: number;
+  completed: boolean;
+  played_at: string;
+  received_at: string;
+}
+
+export type AccountsPreset = 'none' | 'admin';
+
+export interface StateOptions {
+  tracks: number;
+  seed: number;
+  accounts: AccountsPreset;
+}
+
+/** Everything the stand-in remembers; a reset builds a fresh one. */
+export class State {
+  readonly library: Library;
+  readonly accounts = new Map<string, Account>();
+  readonly sessions = new Map<string, { userId: string; created: number }>();
+  readonly mediaTokens = new Map<string, { userId: string; session: string; expires: number }>();
+  readonly qr = new Map<string, QrTicket>();
+  readonly progress = new Map<string, Progress>();
+  readonly listening = new Map<string, ListeningEvent[]>();
+  readonly features = { music_enabled: true, audiobook_enabled: true };
+  readonly scan = { scanning: false, last_scanned_at: null as string | null, timer: undefined as NodeJS.Timeout | undefined };
+  readonly events = new EventHub();
+  /** scrape candidates handed out, by candidate id */
+  readonly candidates = new Map<string, { trackId: string; provider: string; metadata: Record<string, unknown> }>();
+  private nextAccount = 1;
+
+  constructor(readonly options: StateOptions) {
+    this.library = new Library(options.tracks, options.seed);
+    this.scan.last_scanned_at = new Date(Date.UTC(2025, 5, 1, 8)).toISOString();
+    if (options.accounts === 'admin') {
+      this.addAccount({ username: 'admin', password: 'admin123', role: 'admin', display_name: '管理员' });
+      this.addAccount({ username: 'listener', password: 'listener123', role: 'member', libraries: [['lib-music', 'view'], ['lib-books', 'view']] });
+      this.addAccount({ username: 'newbie', password: '580417', role: 'member', must_change_password: true, libraries: [['lib-music', 'contribute']] });
+    }
+  }
+
+  addAccount(a: {
+    username: string;
+    password: string;
+    role: Role;
+    display_name?: string;
+    libraries?: [string, 'view' | 'contribute' | 'manage'][];
+    must_change_password?: boolean;
+    fnos_uid?: string;
+  }): Account {
+    const now = new Date().toISOString();
+    const acc: Account = {
+      id: `u${this.nextAccount++}`,
+      username: a.username,
+      password: a.password,
+      role: a.role,
+      status: 'active',
+      display_name: a.display_name,
+      capabilities: a.role === 'admin' ? ['music_download', 'audiobook_download'] : [],
+      libraries: new Map(a.libraries ?? []),
+      fnos_uid: a.fnos_uid,
+      must_change_password: a.must_change_password ?? false,
+      created_at: now,
+      updated_at: now,
+    };
+    this.accounts.set(acc.id, acc);
+    return acc;
+  }
+
+  findAccount(username: string): Account | undefined {
+    for (const a of this.accounts.values()) if (a.username === username) return a;
+    return undefined;
+  }
+
+  /** Library ids the account may reach (administrators: all). */
+  allowedLibraries(a: Account): Set<string> {
+    if (a.role === 'admin') return new Set(this.library.libraries.map((l) => l.id));
+    return new Set(a.libraries.keys());
+  }
+
+  permission(a: Account, libraryId: string): 'view' | 'contribute' | 'manage' | undefined {
+    return a.role === 'admin' ? 'manage' : a.libraries.get(libraryId);
+  }
+
+  close(): void {
+    clearTimeout(this.scan.timer);
+    this.events.close();
+  }
+}
