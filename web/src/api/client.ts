@@ -2,6 +2,8 @@ import { authOps } from './auth';
 import { type ApiCore, createApiCore } from './core/apiCore';
 import type { ApiClientOptions } from './core/options';
 import { libraryListOps } from './libraries';
+import { lyricsOps } from './lyrics';
+import { playbackOps } from './playback';
 import { libraryBrowseOps } from './libraryBrowse';
 import { scrapeOps } from './scrape';
 import { systemOps } from './system';
@@ -18,6 +20,8 @@ function composeOperations(core: ApiCore) {
     ...libraryBrowseOps(core),
     ...scrapeOps(core),
     ...libraryListOps(core),
+    ...playbackOps(core),
+    ...lyricsOps(core),
   };
 }
 

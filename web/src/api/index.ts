@@ -37,3 +37,5 @@ export * from './libraryBrowse';
 export * from './scrape';
 export * from './libraries';
 export { type ApiClient, createApiClient, GATEWAY_PREFIX, pageApiBase } from './client';
+export * from './playback';
+export * from './lyrics';

@@ -1,19 +1,10 @@
 import type { StreamOptions } from './streamOptions';
 import type { Track } from './track';
 
-export interface PlaybackProgress {
-  track_id: string;
-  position_ms: number;
-  queue_track_ids: string[];
-  current_index: number;
-  updated_at: string;
-}
+import type { LyricsText } from '../../api/lyrics';
+import type { PlaybackProgress } from '../../api/playback';
 
-export interface LyricsAnswer {
-  track_id: string;
-  encoding: string;
-  content: string;
-}
+export type { LyricsText, PlaybackProgress };
 
 /** The server operations the player needs; the frame's API client provides them. */
 export interface PlayerApi {
@@ -22,10 +13,10 @@ export interface PlayerApi {
   updatePlaybackProgress(
     trackId: string,
     positionMs: number,
-    queueIds?: string[],
+    queueIds?: readonly string[],
     currentIndex?: number,
     keepalive?: boolean,
   ): Promise<unknown>;
-  listTracksByIds(ids: string[]): Promise<{ tracks: Track[] }>;
-  lyrics(trackId: string): Promise<LyricsAnswer>;
+  listTracksByIds(ids: readonly string[]): Promise<{ tracks: Track[] }>;
+  lyrics(trackId: string): Promise<LyricsText>;
 }

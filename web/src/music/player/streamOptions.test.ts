@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { isLocalHostname, streamOptionsFor, streamQuery } from './streamOptions';
+import { isLocalHostname, streamOptionsFor } from './streamOptions';
 import type { Track } from './track';
 import { DEFAULT_TRANSCODING, parseTranscodingSettings, type TranscodingSettings } from './transcoding';
 
 const track = (extension: string, extra: Partial<Track> = {}): Track => ({
+  modified: '',
   id: 't1',
   title: 'T',
   file_name: `a.${extension}`,
@@ -84,19 +85,5 @@ describe('streamOptionsFor', () => {
     ['transcoded strm keeps proxy', track('strm'), { enabled: true, strmStrategy: 'proxy' }, true, { transcode: 'mp3', bitrate: '192k', proxy: true }],
   ])('%s', (_name, t, p, local, expected) => {
     expect(streamOptionsFor(t, prefs(p), local)).toEqual(expected);
-  });
-});
-
-describe('streamQuery', () => {
-  it.each([
-    [null, ''],
-    [{}, ''],
-    [{ transcode: 'mp3', bitrate: '320k' }, 'transcode=mp3&bitrate=320k'],
-    [{ proxy: true, start_ms: 95400, transcode: 'mp3' }, 'transcode=mp3&start_ms=95400&proxy=1'],
-    [{ start_ms: 0 }, ''],
-    [{ start_ms: 1234.6 }, 'start_ms=1235'],
-    [{ start_ms: -5 }, ''],
-  ])('%j → %s', (options, query) => {
-    expect(streamQuery(options)).toBe(query);
   });
 });

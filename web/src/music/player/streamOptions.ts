@@ -1,12 +1,9 @@
 import type { Track } from './track';
 import type { TranscodingSettings } from './transcoding';
 
-export interface StreamOptions {
-  transcode?: string;
-  bitrate?: string;
-  start_ms?: number;
-  proxy?: boolean;
-}
+import type { StreamOptions } from '../../api/playback';
+
+export type { StreamOptions };
 
 export const HIGH_RES_FORMATS: ReadonlySet<string> = new Set(['dsf', 'dff', 'wv', 'ape', 'aif', 'aiff', 'aifc', 'wma', 'caf']);
 
@@ -63,17 +60,4 @@ export function streamOptionsFor(track: Track, settings: TranscodingSettings, lo
   if (HIGH_RES_FORMATS.has(ext)) return withProxy({ transcode: 'mp3', bitrate: '320k' });
   if (proxy) return { proxy: true };
   return null;
-}
-
-/** Query string of a stream request, parameters in their fixed order, each only when given. */
-export function streamQuery(options: StreamOptions | null | undefined): string {
-  if (!options) return '';
-  const params = new URLSearchParams();
-  if (options.transcode) params.set('transcode', options.transcode);
-  if (options.bitrate) params.set('bitrate', options.bitrate);
-  if (typeof options.start_ms === 'number' && Number.isFinite(options.start_ms) && options.start_ms > 0) {
-    params.set('start_ms', String(Math.round(options.start_ms)));
-  }
-  if (options.proxy) params.set('proxy', '1');
-  return params.toString();
 }

@@ -1,27 +1,7 @@
-// The track fields the player reads. Structurally matches the shared Track record,
-// so records from the API layer pass straight in.
-export interface Track {
-  id: string;
-  title: string;
-  artist?: string;
-  album?: string;
-  album_artist?: string;
-  file_name: string;
-  extension: string;
-  path?: string;
-  size_bytes: number;
-  modified?: string;
-  duration_seconds?: number;
-  sample_rate?: number;
-  artwork_url?: string;
-  genre?: string;
-  genres?: string[];
-  year?: number;
-  has_lyrics?: boolean;
-  cue_offset_ms?: number;
-  cue_duration_ms?: number;
-  parent_path?: string;
-}
+// The shared track record; the player reads it as the API layer normalised it.
+import type { Track } from '../../api/model/track';
+
+export type { Track };
 
 export function artistLabel(track: Pick<Track, 'artist' | 'album_artist'>): string {
   return track.artist?.trim() || track.album_artist?.trim() || '未知艺术家';

@@ -1,10 +1,12 @@
 import { vi } from 'vitest';
 import type { PlaybackProgress, PlayerApi } from '../playerApi';
-import { streamQuery, type StreamOptions } from '../streamOptions';
+import { streamQuery } from '../../../api/playback';
+import { buildQuery } from '../../../api/core/url';
+import type { StreamOptions } from '../streamOptions';
 import type { Track } from '../track';
 
 export function makeTrack(id: string, extra: Partial<Track> = {}): Track {
-  return { id, title: `Song ${id}`, file_name: `${id}.flac`, extension: 'flac', size_bytes: 1000, duration_seconds: 200, ...extra };
+  return { id, title: `Song ${id}`, file_name: `${id}.flac`, extension: 'flac', size_bytes: 1000, modified: '2026-01-01T00:00:00.000Z', duration_seconds: 200, ...extra };
 }
 
 export function fakeApi(tracks: Track[], progress: PlaybackProgress | null = null) {
@@ -21,8 +23,7 @@ export function fakeApi(tracks: Track[], progress: PlaybackProgress | null = nul
     streams,
     streamUrl: vi.fn(async (id: string, options?: StreamOptions) => {
       streams.push({ id, options });
-      const q = streamQuery(options);
-      return `http://127.0.0.1/api/v1/tracks/${id}/stream${q ? `?${q}` : ''}`;
+      return `http://127.0.0.1/api/v1/tracks/${id}/stream${buildQuery(streamQuery(options))}`;
     }),
     playbackProgress: vi.fn(async (): Promise<PlaybackProgress | null> => state.progress),
     updatePlaybackProgress: vi.fn(async () => ({})),
