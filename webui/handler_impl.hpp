@@ -1,0 +1,33 @@
+// Internals of the web UI handler, shared by its sources and its tests.
+#pragma once
+
+#include "assets.hpp"
+#include "handler.hpp"
+
+#include <memory>
+#include <string_view>
+
+namespace fnoswebui {
+
+struct Handler::Impl {
+    std::shared_ptr<const FileTree> assets;  // re-rooted at dist
+    std::string_view index;                  // bytes of index.html, inside `assets`
+};
+
+// Builds the handler over any tree whose top level holds index.html.
+// Throws std::runtime_error("read fnOS web index: ...").
+Handler newHandler(std::shared_ptr<const FileTree> assets);
+
+// Answers with the page shell (never stored by browsers).
+void serveIndex(const Handler::Impl& h, Reply& reply, const boost::beast::http::fields& request_headers);
+
+// Content-Type (when known) and the cache policy for a file about to be served.
+void setAssetHeaders(boost::beast::http::fields& headers, std::string_view name);
+
+// Media type for a file name; "" lets the content step decide.
+std::string_view assetContentType(std::string_view name);
+
+// The whole executable's embedded tree (dist/... names), built on first use.
+const FileTree& builtinTree();
+
+}  // namespace fnoswebui
