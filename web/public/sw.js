@@ -1,0 +1,39 @@
+// Offline fallback for the app shell: network first, precached copy only
+// when the network fails. API calls and media streams are never touched.
+const CACHE_NAME = 'tunebarn-pwa-v1';
+const PRECACHE = ['./', './favicon.ico', './favicon-192.png', './brand/tunebarn-logo-512.png', './manifest.webmanifest'];
+
+self.addEventListener('install', (event) => {
+  self.skipWaiting();
+  event.waitUntil(
+    caches
+      .open(CACHE_NAME)
+      // One by one, so a missing file still leaves the others cached.
+      .then((cache) => Promise.all(PRECACHE.map((url) => cache.add(url).catch(() => undefined))))
+      .catch(() => undefined),
+  );
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) => Promise.all(names.filter((name) => name !== CACHE_NAME).map((name) => caches.delete(name))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const path = new URL(request.url).pathname;
+  if (path.startsWith('/api/') || path.includes('/audio') || path.includes('/stream')) return;
+  event.respondWith(
+    fetch(request).catch(() =>
+      caches
+        .match(request)
+        .catch(() => undefined)
+        .then((cached) => cached || Response.error()),
+    ),
+  );
+});
