@@ -147,7 +147,7 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
             <th scope="col" className="track-row__file">文件</th>
             <th scope="col" className="track-row__meta">元数据</th>
             <th scope="col" className="track-row__actions">
-              <span className="sr-only">操作</span>
+              <span className="visually-hidden">操作</span>
             </th>
           </tr>
         </thead>

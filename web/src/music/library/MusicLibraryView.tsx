@@ -1,0 +1,119 @@
+// The "曲目" screen: hero, statistics and the paged, searchable track list.
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { describeError } from '../../api';
+import { useFrame } from '../../frame/FrameContext';
+import { AllTracksSection } from './browser/AllTracksSection';
+import { LibraryHero } from './browser/LibraryHero';
+import { LibraryStats } from './browser/LibraryStats';
+import { useInitials } from './browser/useInitials';
+import { type PlayContext, useLibraryActions } from './browser/useLibraryActions';
+import { librarySize, useStatusBytes } from './browser/useLibrarySize';
+import { lyricSearchApplies, useLyricMatches } from './browser/useLyricMatches';
+import { useStatistics } from './browser/useStatistics';
+import { libraryParam, useTrackPage } from './browser/useTrackPage';
+import { browse, librarySignals, useBrowseState, useLibrarySignals } from './browseStore';
+import { useLibraryPlayer } from './player';
+import { hasInitialsRail, sortParams } from './sort';
+import './MusicLibraryView.css';
+
+export function MusicLibraryView() {
+  const frame = useFrame();
+  const { api, notify, libraries, checkHealth, setTrackTotal } = frame;
+  const state = useBrowseState();
+  const signals = useLibrarySignals();
+  const player = useLibraryPlayer();
+  // Typing stays responsive: requests follow a deferred copy of the search text.
+  const query = useDeferredValue(state.search);
+  const musicLibraries = useMemo(() => libraries.filter((l) => l.kind !== 'audiobook'), [libraries]);
+  const [refreshing, setRefreshing] = useState(false);
+
+  const page = useTrackPage(
+    api,
+    {
+      libraryId: state.libraryId,
+      query,
+      sort: state.sort,
+      pageSize: state.pageSize,
+      offset: state.offset,
+      pendingJump: state.pendingJump,
+      reloadToken: signals.reloadToken,
+    },
+    true,
+  );
+  const inAll = state.section === 'all';
+  const initials = useInitials(api, inAll && hasInitialsRail(state.sort), state.libraryId, query, state.sort, signals.libraryVersion);
+  const stats = useStatistics(api, true, state.libraryId, query, signals.libraryVersion);
+  const statusBytes = useStatusBytes(api, true, signals.libraryVersion);
+  const lyrics = useLyricMatches(api, state.search, state.libraryId);
+
+  // A library that disappeared on the server falls back to every library.
+  useEffect(() => {
+    if (state.libraryId !== 'all' && musicLibraries.length > 0 && !musicLibraries.some((l) => l.id === state.libraryId)) {
+      browse.setLibrary('all');
+    }
+  }, [musicLibraries, state.libraryId]);
+
+  // The server's health is checked again whenever the user moves through the library.
+  const firstParams = useRef(true);
+  useEffect(() => {
+    if (firstParams.current) {
+      firstParams.current = false;
+      return;
+    }
+    checkHealth();
+  }, [checkHealth, state.libraryId, query, state.sort, state.offset, state.pageSize]);
+
+  // Sidebar badge: the size of the library being browsed, not of a search.
+  useEffect(() => {
+    if (query.trim() === '' && !page.loading && !page.error) setTrackTotal(page.total);
+  }, [query, page.total, page.loading, page.error, setTrackTotal]);
+
+  const pageContext = useMemo<PlayContext>(() => {
+    const { sort, order } = sortParams(state.sort);
+    const scope = { query: query.trim(), sort, order, library_id: libraryParam(state.libraryId) };
+    return { kind: 'ids', load: async () => (await api.listTrackIds(scope)).ids };
+  }, [api, query, state.sort, state.libraryId]);
+  const lyricContext = useMemo<PlayContext>(() => ({ kind: 'list', tracks: lyrics.matches }), [lyrics.matches]);
+  const actions = useLibraryActions(api, player, notify, pageContext);
+  const lyricActions = useLibraryActions(api, player, notify, lyricContext);
+
+  const refresh = useCallback(async () => {
+    setRefreshing(true);
+    notify('正在增量扫描音乐库…');
+    try {
+      await api.scanLibraryIncremental('music');
+      notify('音乐库增量入库已启动', 'success');
+    } catch (error) {
+      notify(describeError(error), 'error');
+    } finally {
+      setRefreshing(false);
+      librarySignals.libraryChanged();
+    }
+  }, [api, notify]);
+
+  const size = librarySize(state.libraryId, musicLibraries, statusBytes, page.tracks);
+
+  return (
+    <div className="library-view">
+      {inAll && (
+        <>
+          <LibraryHero total={page.total} refreshing={refreshing} onRefresh={() => void refresh()} />
+          <LibraryStats total={page.total} stats={stats} sizeBytes={size} />
+        </>
+      )}
+      <AllTracksSection
+        state={state}
+        page={page}
+        libraries={musicLibraries}
+        initials={initials}
+        actions={actions}
+        lyricActions={lyricActions}
+        lyricMatches={lyrics.matches}
+        lyricSearching={lyrics.searching}
+        showLyrics={lyricSearchApplies(state.search)}
+        player={player}
+        onRefresh={() => void refresh()}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,41 @@
+// "第 x / y 页" line, page size choice and previous / next.
+import { PAGE_SIZES, type PageSize, pagerSummary } from '../paging';
+
+interface Props {
+  offset: number;
+  pageSize: PageSize;
+  total: number;
+  onPage: number;
+  loading: boolean;
+  onOffset(offset: number): void;
+  onPageSize(size: PageSize): void;
+}
+
+export function Pager({ offset, pageSize, total, onPage, loading, onOffset, onPageSize }: Props) {
+  const { page, pages, first, last } = pagerSummary(offset, pageSize, total, onPage);
+  return (
+    <div className="pager library-pager">
+      <span className="library-pager__summary tabular">
+        第 {page} / {pages} 页 · 显示 {first}-{last} / {total} 首
+      </span>
+      <label className="library-pager__size">
+        <span>每页</span>
+        <select className="select select--compact" value={pageSize} onChange={(e) => onPageSize(Number(e.target.value) as PageSize)}>
+          {PAGE_SIZES.map((size) => (
+            <option key={size} value={size}>
+              {size}
+            </option>
+          ))}
+        </select>
+      </label>
+      <div className="btn-row">
+        <button type="button" className="btn btn--compact btn--ghost" disabled={page <= 1 || loading} onClick={() => onOffset((page - 2) * pageSize)}>
+          上一页
+        </button>
+        <button type="button" className="btn btn--compact btn--ghost" disabled={page >= pages || loading} onClick={() => onOffset(page * pageSize)}>
+          下一页
+        </button>
+      </div>
+    </div>
+  );
+}

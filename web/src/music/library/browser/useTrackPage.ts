@@ -1,0 +1,96 @@
+// Loads the current page: newest request wins, out-of-range offsets settle on the last page,
+// and a letter jump that landed off its first track is corrected once from a fresh index.
+import { useEffect, useRef, useState } from 'react';
+import { type ApiClient, describeError } from '../../../api';
+import { browse } from '../browseStore';
+import type { InitialEntry } from '../initials';
+import { lastPageOffset } from '../paging';
+import { sortParams, type SortKey } from '../sort';
+import type { Track } from '../types';
+
+export interface PageRequest {
+  libraryId: string;
+  query: string;
+  sort: SortKey;
+  pageSize: number;
+  offset: number;
+  pendingJump: InitialEntry | null;
+  reloadToken: number;
+}
+
+export interface PageState {
+  tracks: Track[];
+  total: number;
+  loading: boolean;
+  error: string | null;
+  /** The parameters the shown tracks belong to. */
+  loadedOffset: number;
+}
+
+const EMPTY: PageState = { tracks: [], total: 0, loading: false, error: null, loadedOffset: 0 };
+
+export function libraryParam(libraryId: string): string | undefined {
+  return libraryId === 'all' ? undefined : libraryId;
+}
+
+export function useTrackPage(api: ApiClient, request: PageRequest, enabled: boolean): PageState {
+  const [state, setState] = useState<PageState>(EMPTY);
+  const generation = useRef(0);
+  const jumpRef = useRef(request.pendingJump);
+  jumpRef.current = request.pendingJump;
+  const lastLibrary = useRef(request.libraryId);
+
+  const { libraryId, query, sort, pageSize, offset, reloadToken } = request;
+
+  useEffect(() => {
+    if (!enabled) return;
+    const mine = ++generation.current;
+    const controller = new AbortController();
+    const libraryChanged = lastLibrary.current !== libraryId;
+    lastLibrary.current = libraryId;
+    // Another library's tracks must not linger while the new one loads.
+    setState((s) => (libraryChanged ? { ...EMPTY, loading: true } : { ...s, loading: true }));
+
+    const { sort: sortField, order } = sortParams(sort);
+    const scope = { query: query.trim(), sort: sortField, order, library_id: libraryParam(libraryId) };
+
+    void (async () => {
+      try {
+        const page = await api.listTracks({ ...scope, limit: pageSize, offset, signal: controller.signal });
+        if (mine !== generation.current) return;
+        let tracks = page.tracks;
+        let total = page.total;
+        if (page.pagination === 'legacy') {
+          // The server sent everything: page it here.
+          total = tracks.length;
+          tracks = tracks.slice(offset, offset + pageSize);
+        }
+        if (total > 0 && tracks.length === 0 && offset > 0) {
+          const last = lastPageOffset(total, pageSize);
+          if (last !== offset) {
+            browse.setOffset(last);
+            return;
+          }
+        }
+        const jump = jumpRef.current;
+        if (jump && jump.offset === offset && jump.track_id && tracks[0]?.id !== jump.track_id) {
+          const index = await api.listTrackInitials({ ...scope, signal: controller.signal }).catch(() => null);
+          if (mine !== generation.current || jumpRef.current !== jump) return;
+          const fresh = index?.initials.find((e) => e.initial === jump.initial);
+          if (fresh && fresh.track_id && fresh.offset !== undefined && fresh.offset !== offset) {
+            browse.jump(fresh, fresh.offset);
+            return;
+          }
+        }
+        if (jump && jump.offset === offset) browse.jump(null, offset);
+        setState({ tracks, total: Math.max(total, tracks.length), loading: false, error: null, loadedOffset: offset });
+      } catch (error) {
+        if (mine !== generation.current) return;
+        setState((s) => ({ ...s, loading: false, error: describeError(error) }));
+      }
+    })();
+    return () => controller.abort();
+  }, [api, enabled, libraryId, query, sort, pageSize, offset, reloadToken]);
+
+  return state;
+}

@@ -1,0 +1,98 @@
+// "编辑歌曲信息": correct a track's tags by hand.
+import { type FormEvent, useId, useState } from 'react';
+import type { ApiClient } from '../../../api';
+import type { Track } from '../types';
+import { type EditValues, editRequest, editValuesOf, readNumberField } from './editForm';
+import { useEscape } from './ScrapeDrawer';
+
+interface Props {
+  api: ApiClient;
+  track: Track;
+  onSaved(): void;
+  onClose(): void;
+}
+
+type TextKey = 'title' | 'artist' | 'album' | 'album_artist' | 'genre' | 'artwork_url';
+type NumberKey = 'year' | 'track_number' | 'disc_number';
+
+export function EditTrackDrawer({ api, track, onSaved, onClose }: Props) {
+  const titleId = useId();
+  const [values, setValues] = useState<EditValues>(() => editValuesOf(track));
+  const [saving, setSaving] = useState(false);
+  useEscape(onClose);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (saving) return;
+    setSaving(true);
+    try {
+      await api.updateTrackMetadata(track.id, editRequest(values));
+      onSaved();
+    } catch {
+      // The drawer stays open with the values kept for another try.
+      setSaving(false);
+    }
+  };
+
+  const text = (key: TextKey, label: string, extra: { required?: boolean; wide?: boolean } = {}) => (
+    <label className={extra.wide ? 'field edit-form__wide' : 'field'}>
+      <span className="field__label">{label}</span>
+      <input
+        className="input"
+        name={key}
+        value={values[key]}
+        required={extra.required}
+        onChange={(e) => setValues({ ...values, [key]: e.target.value })}
+      />
+    </label>
+  );
+  const number = (key: NumberKey, label: string) => (
+    <label className="field">
+      <span className="field__label">{label}</span>
+      <input
+        className="input"
+        name={key}
+        type="number"
+        min={0}
+        inputMode="numeric"
+        defaultValue={values[key] ?? ''}
+        onChange={(e) => setValues((v) => ({ ...v, [key]: readNumberField(e.target.value) }))}
+      />
+    </label>
+  );
+
+  return (
+    <>
+      <div className="drawer-backdrop" onClick={onClose} aria-hidden="true" />
+      <aside className="drawer edit-drawer glass" role="dialog" aria-modal="true" aria-labelledby={titleId}>
+        <header className="drawer__header">
+          <div>
+            <p className="eyebrow">手动资料</p>
+            <h2 id={titleId} className="drawer__title">
+              编辑歌曲信息
+            </h2>
+          </div>
+          <button type="button" className="icon-btn icon-btn--ghost" aria-label="关闭" onClick={onClose}>
+            ×
+          </button>
+        </header>
+        <form className="drawer__body edit-form" onSubmit={(e) => void submit(e)}>
+          {text('title', '标题', { required: true })}
+          {text('artist', '艺术家')}
+          {text('album', '专辑')}
+          {text('album_artist', '专辑艺术家')}
+          {number('year', '年份')}
+          {number('track_number', '曲序')}
+          {number('disc_number', '碟序')}
+          {text('genre', '流派')}
+          {text('artwork_url', '封面 URL', { wide: true })}
+          <div className="edit-form__wide btn-row">
+            <button type="submit" className="btn btn--primary" disabled={saving}>
+              {saving ? '保存中…' : '保存信息'}
+            </button>
+          </div>
+        </form>
+      </aside>
+    </>
+  );
+}
