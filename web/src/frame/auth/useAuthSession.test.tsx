@@ -85,7 +85,7 @@ describe('signing in and out', () => {
 
   it.each([
     { name: 'plain user', user: { username: 'u' }, mode: 'music', section: 'general', notice: ['登录成功', 'success'] },
-    { name: 'initial password', user: { username: 'u', must_change_password: true }, mode: 'settings', section: 'account', notice: ['请先修改初始密码', 'info'] },
+    { name: 'initial password', user: { username: 'u', must_change_password: true as const }, mode: 'settings', section: 'account', notice: ['请先修改初始密码', 'info'] },
   ])('$name', async ({ user, mode, section, notice }) => {
     const { hook, notify } = setup();
     await waitFor(() => expect(hook.result.current.auth.state.kind).toBe('login'));
