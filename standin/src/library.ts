@@ -87,6 +87,9 @@ export class Library {
   private orders = new Map<SortKey, Uint32Array>();
   private haystacks: (string | undefined)[] = [];
   private cache = new Map<string, number[]>();
+  private totals = new Map<string, { track_count: number; total_size_bytes: number }>();
+  /** lower-cased lyric text per track for lyric search (null: none), filled on demand */
+  readonly lyricsIndex: (string | null | undefined)[] = [];
   version = 0;
 
   constructor(count: number, seed: number) {
@@ -98,14 +101,23 @@ export class Library {
     ];
     this.tracks = generateTracks(count, seed);
     for (const t of this.tracks) this.byId.set(t.id, t);
+    this.warm();
   }
 
   /** Call after any change to a track's sortable or searchable fields. */
   touch(t: TrackRec): void {
     this.haystacks[t.idx] = undefined;
+    this.lyricsIndex[t.idx] = undefined;
     this.orders.clear();
     this.cache.clear();
+    this.totals.clear();
     this.version++;
+  }
+
+  /** Computes every sort order and search text up front so the first queries are as fast as the rest. */
+  warm(): void {
+    for (const k of SORT_KEYS) this.order(k);
+    for (const t of this.tracks) this.haystack(t);
   }
 
   private order(key: SortKey): Uint32Array {
@@ -194,6 +206,8 @@ export class Library {
   }
 
   libraryTotals(id: string): { track_count: number; total_size_bytes: number } {
+    const hit = this.totals.get(id);
+    if (hit) return { ...hit };
     let track_count = 0;
     let total_size_bytes = 0;
     for (const t of this.tracks) {
@@ -201,6 +215,7 @@ export class Library {
       track_count++;
       total_size_bytes += t.sizeBytes;
     }
+    this.totals.set(id, { track_count, total_size_bytes });
     return { track_count, total_size_bytes };
   }
 }
@@ -217,6 +232,7 @@ function sortValue(t: TrackRec, key: SortKey): string | number {
 }
 
 const EXT_WEIGHTS = { flac: 34, mp3: 30, m4a: 10, ogg: 5, opus: 5, wav: 4, ape: 3, dsf: 2, wv: 1, aiff: 1, strm: 1, cue: 4 };
+const SOURCE_WEIGHTS = { embedded: 60, filename: 15, override: 10, none: 10, error: 5 };
 const LYRICS_WEIGHTS: Record<LyricsKind, number> = { none: 48, lrc: 16, plain: 7, yrc: 5, enhanced: 5, bracket: 5, translated: 9, multi: 5 };
 
 function generateTracks(count: number, seed: number): TrackRec[] {
@@ -243,7 +259,7 @@ function generateTracks(count: number, seed: number): TrackRec[] {
       const isCue = albumExt === 'cue';
       const ext = isCue ? 'flac' : albumExt === 'strm' || tr() < 0.92 ? albumExt : weighted(tr, EXT_WEIGHTS) === 'cue' ? 'flac' : albumExt;
       const featured = tr() < 0.15 ? pick(tr, artists) : null;
-      const source = weighted(tr, { embedded: 60, filename: 15, override: 10, none: 10, error: 5 });
+      const source = weighted(tr, SOURCE_WEIGHTS);
       const t: TrackRec = {
         idx,
         id: `trk-${String(idx + 1).padStart(6, '0')}`,
@@ -269,6 +285,10 @@ function generateTracks(count: number, seed: number): TrackRec[] {
         lyricsEncoding: pick(tr, ['UTF-8', 'UTF-8', 'UTF-8', 'GB18030', 'GBK']),
         metadataSource: source === 'none' ? undefined : source === 'error' ? 'filename' : source,
         metadataError: source === 'error' ? 'unsupported tag frame in ID3v2.2 header' : undefined,
+        artworkUrl: undefined,
+        cueOffsetMs: undefined,
+        hidden: false,
+        lyricsOverride: undefined,
       };
       if (isCue) {
         t.cueOffsetMs = cueAt;

@@ -65,12 +65,16 @@ export function registerMedia(r: Router): void {
     const results: { track: Record<string, unknown>; snippet: string }[] = [];
     for (const t of lib.tracks) {
       if (results.length >= limit) break;
-      if (t.lyrics === 'none' && t.lyricsOverride === undefined) continue;
-      if (!lib.matches(t, { ...f, query: undefined }, '')) continue;
-      const content = lyricsContent(t, seed);
-      if (!content) continue;
-      const line = lyricsPlain(content).split(/\r?\n/).find((l) => l.toLowerCase().includes(needle));
-      if (line) results.push({ track: trackJson(t, seed), snippet: line.trim() });
+      let text = lib.lyricsIndex[t.idx];
+      if (text === undefined) {
+        const content = lyricsContent(t, seed);
+        text = content ? lyricsPlain(content).toLowerCase() : null;
+        lib.lyricsIndex[t.idx] = text;
+      }
+      if (!text || !text.includes(needle) || !lib.matches(t, { ...f, query: undefined }, '')) continue;
+      const lines = lyricsPlain(lyricsContent(t, seed) ?? '').split(/\r?\n/);
+      const snippet = lines.find((l) => l.toLowerCase().includes(needle)) ?? lines.find((l) => l.trim()) ?? '';
+      results.push({ track: trackJson(t, seed), snippet: snippet.trim() });
     }
     sendJson(ctx.res, 200, { results });
   });

@@ -33,14 +33,19 @@ export function intBetween(r: () => number, min: number, max: number): number {
   return min + Math.floor(r() * (max - min + 1));
 }
 
-/** Picks a key from a table of weights. */
+/** Picks a key from a table of weights; tables are flattened once and reused. */
+const flattened = new WeakMap<object, { keys: string[]; cum: number[]; total: number }>();
+
 export function weighted<K extends string>(r: () => number, table: Record<K, number>): K {
-  const entries = Object.entries(table) as [K, number][];
-  const total = entries.reduce((s, [, w]) => s + w, 0);
-  let x = r() * total;
-  for (const [k, w] of entries) {
-    x -= w;
-    if (x < 0) return k;
+  let f = flattened.get(table);
+  if (!f) {
+    const keys = Object.keys(table);
+    let acc = 0;
+    const cum = keys.map((k) => (acc += table[k as K]));
+    f = { keys, cum, total: acc };
+    flattened.set(table, f);
   }
-  return entries[entries.length - 1][0];
+  const x = r() * f.total;
+  for (let i = 0; i < f.cum.length; i++) if (x < f.cum[i]) return f.keys[i] as K;
+  return f.keys[f.keys.length - 1] as K;
 }
