@@ -9,7 +9,11 @@ export interface RecordedCall {
   init: RequestInit;
 }
 
-export type FakeAnswer = Response | Error | ((call: RecordedCall) => Response | Promise<Response>);
+export type FakeAnswer =
+  | Response
+  | Error
+  | Promise<Response | Error>
+  | ((call: RecordedCall) => Response | Promise<Response>);
 
 export function json(body: unknown, status = 200, statusText = ''): Response {
   return new Response(status === 204 ? null : JSON.stringify(body), {
@@ -40,8 +44,8 @@ export function installFakeFetch(route: (call: RecordedCall) => FakeAnswer) {
     calls.push(call);
     const signal = init.signal;
     if (signal?.aborted) throw signal.reason;
-    let answer = route(call);
-    if (typeof answer === 'function') answer = await answer(call);
+    const routed = route(call);
+    const answer = await (typeof routed === 'function' ? routed(call) : routed);
     if (answer instanceof Error) throw answer;
     return answer;
   });

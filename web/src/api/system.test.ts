@@ -1,0 +1,52 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createApiClient } from './client';
+import { installFakeFetch, json } from './test-support';
+import { readHealth, readMediaFeatureStatus } from './system';
+
+const BASE = 'http://system.local/app/tunebarn';
+afterEach(() => vi.unstubAllGlobals());
+
+describe('system records', () => {
+  it.each([
+    [{ status: 'ok', version: '0.2.8' }, { status: 'ok', version: '0.2.8' }],
+    [{ status: 'ok' }, { status: 'ok' }],
+    [{ status: 'ok', version: '  ' }, { status: 'ok' }],
+    [{}, { status: 'unknown' }],
+    [null, { status: 'unknown' }],
+  ])('health %j', (raw, expected) => {
+    expect(readHealth(raw)).toEqual(expected);
+  });
+
+  it('reads each media flag on its own, false unless exactly true', () => {
+    expect(readMediaFeatureStatus({ music_enabled: true, audiobook_enabled: 'true', music_available: true, user_music_enabled: 1 })).toEqual({
+      music_enabled: true,
+      audiobook_enabled: false,
+      music_available: true,
+      audiobook_available: false,
+      user_music_enabled: false,
+      user_audiobook_enabled: false,
+    });
+  });
+});
+
+describe('system operations', () => {
+  it('checks health at /healthz and reads the feature status', async () => {
+    const { calls } = installFakeFetch((call) => (call.url.endsWith('/healthz') ? json({ status: 'ok', version: '0.2.8' }) : json({ music_available: true })));
+    const client = createApiClient(BASE);
+    expect(await client.health()).toEqual({ status: 'ok', version: '0.2.8' });
+    expect((await client.mediaFeatureStatus()).music_available).toBe(true);
+    expect(calls.map((c) => c.url)).toEqual([`${BASE}/healthz`, `${BASE}/api/v1/features/status`]);
+  });
+
+  it.each([
+    [{ music_enabled: false }, { music_enabled: false }],
+    [{ audiobook_enabled: true }, { audiobook_enabled: true }],
+    [{ music_enabled: true, audiobook_enabled: undefined }, { music_enabled: true }],
+  ])('sends only the changed flag %j', async (settings, body) => {
+    const { calls } = installFakeFetch(() => json({ music_enabled: true, audiobook_enabled: false }));
+    await createApiClient(BASE).setMediaFeatureSettings(settings);
+    expect(calls[0].method).toBe('PUT');
+    expect(calls[0].url).toBe(`${BASE}/api/v1/admin/features`);
+    expect(JSON.parse(String(calls[0].body))).toEqual(body);
+  });
+});
