@@ -36,7 +36,7 @@ describe('scraping', () => {
     expect(found.tracks.map((t: { id: string }) => t.id)).toEqual(['trk-000005']);
   });
 
-  it.each([
+  it.each<[Record<string, unknown>, number]>([
     [{ candidate_id: 'nope', fields: ['title'] }, 404],
     [{ fields: ['title'] }, 400],
     [{ candidate_id: 'FIRST', fields: ['colour'] }, 400],

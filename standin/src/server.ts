@@ -9,6 +9,7 @@ import { State, type StateOptions } from './state.js';
 import { registerSystem } from './system.js';
 import { registerTracks } from './tracks.js';
 import { registerScrape } from './scrape.js';
+import { registerBatches } from './batchroutes.js';
 
 export const DEFAULT_OPTIONS: StateOptions = { tracks: 300, seed: 1, accounts: 'none' };
 
@@ -19,6 +20,7 @@ function buildApi(): Router {
   registerSystem(r);
   registerAuth(r);
   registerMedia(r);
+  registerBatches(r);
   registerScrape(r);
   registerTracks(r);
   return r;

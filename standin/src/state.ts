@@ -1,5 +1,7 @@
+import { BatchRunner } from './batches.js';
 import { EventHub } from './events.js';
 import { Library } from './library.js';
+import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
 export type Role = 'admin' | 'member';
 
@@ -66,6 +68,9 @@ export class State {
   readonly events = new EventHub();
   /** scrape candidates handed out, by candidate id */
   readonly candidates = new Map<string, { trackId: string; provider: string; metadata: Record<string, unknown> }>();
+  scrapeSettings: ScrapeSettings = defaultScrapeSettings();
+  readonly batches = new BatchRunner(this);
+  readonly automatic = { control_state: 'running' as 'running' | 'paused' | 'canceled' };
   private nextAccount = 1;
 
   constructor(readonly options: StateOptions) {
@@ -123,6 +128,7 @@ export class State {
 
   close(): void {
     clearTimeout(this.scan.timer);
+    this.batches.close();
     this.events.close();
   }
 }
