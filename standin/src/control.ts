@@ -2,7 +2,7 @@ import type { IncomingMessage } from 'node:http';
 import { confirmQr } from './auth.js';
 import { bodyText, HttpError, readJson, sendJson } from './http.js';
 import { Router } from './router.js';
-import type { AccountsPreset, StateOptions } from './state.js';
+import type { AccountsPreset, State, StateOptions } from './state.js';
 
 export interface LoggedRequest {
   time: string;
@@ -47,6 +47,7 @@ export class Controls {
 
 export interface ControlHost {
   controls: Controls;
+  st: State;
   options: StateOptions;
   reset(opts: Partial<StateOptions>): void;
 }
@@ -66,8 +67,10 @@ export function controlRouter(host: ControlHost): Router {
     const opts: Partial<StateOptions> = { accounts: accounts as AccountsPreset };
     if (body.tracks !== undefined) opts.tracks = count(body.tracks, 0);
     if (body.seed !== undefined) opts.seed = count(body.seed, 0);
+    if (body.onboarding !== undefined && typeof body.onboarding !== 'boolean') throw new HttpError(400, 'onboarding must be true or false');
     host.reset(opts);
-    sendJson(res, 200, { ok: true, ...host.options });
+    if (typeof body.onboarding === 'boolean') host.st.onboardingCompleted = body.onboarding;
+    sendJson(res, 200, { ok: true, ...host.options, onboarding: host.st.onboardingCompleted });
   });
 
   r.post('/__standin/qr/confirm', async ({ req, res, st }) => {

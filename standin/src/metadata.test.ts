@@ -101,7 +101,7 @@ describe('progress and listening', () => {
     const again = await kit.call('POST', '/api/v1/listening/events', { token: admin, body: { events: [ev('b'), ev('c'), { junk: true }] } });
     expect(again.json).toEqual({ accepted: 1, duplicates: 1 });
     const store = (await kit.call('GET', '/__standin/store')).json;
-    expect(store.listening_events.u1.map((e: { event_id: string }) => e.event_id)).toEqual(['a', 'b', 'c']);
+    expect(store.listening_events.u1.map((e: { event_id: string }) => e.event_id).filter((id: string) => !id.startsWith('seed-'))).toEqual(['a', 'b', 'c']);
   });
 });
 

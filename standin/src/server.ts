@@ -10,6 +10,8 @@ import { registerSystem } from './system.js';
 import { registerTracks } from './tracks.js';
 import { registerScrape } from './scrape.js';
 import { registerBatches } from './batchroutes.js';
+import { registerCollections } from './collections.js';
+import { registerDiscovery } from './discovery.js';
 
 export const DEFAULT_OPTIONS: StateOptions = { tracks: 300, seed: 1, accounts: 'none' };
 
@@ -23,6 +25,8 @@ function buildApi(): Router {
   registerBatches(r);
   registerScrape(r);
   registerTracks(r);
+  registerDiscovery(r);
+  registerCollections(r);
   return r;
 }
 
@@ -36,7 +40,7 @@ export class Standin {
 
   constructor(options: Partial<StateOptions> = {}) {
     this.options = { ...DEFAULT_OPTIONS, ...options };
-    this.st = new State(this.options);
+    this.st = State.seeded(this.options);
     this.server = createServer((req, res) => void this.handle(req, res));
     this.server.keepAliveTimeout = 30_000;
   }
@@ -45,7 +49,7 @@ export class Standin {
   reset(opts: Partial<StateOptions>): void {
     this.st.close();
     this.options = { ...this.options, accounts: 'none', ...opts };
-    this.st = new State(this.options);
+    this.st = State.seeded(this.options);
     this.controls.log = [];
     this.controls.placeholders = 0;
     this.controls.failures = [];

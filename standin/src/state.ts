@@ -1,6 +1,8 @@
 import { BatchRunner } from './batches.js';
+import type { UserCollections } from './collections.js';
 import { EventHub } from './events.js';
 import { Library } from './library.js';
+import { applyPreset } from './presets.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
 export type Role = 'admin' | 'member';
@@ -71,16 +73,23 @@ export class State {
   scrapeSettings: ScrapeSettings = defaultScrapeSettings();
   readonly batches = new BatchRunner(this);
   readonly automatic = { control_state: 'running' as 'running' | 'paused' | 'canceled' };
+  readonly collections = new Map<string, UserCollections>();
+  nextPlaylistId = 1;
+  onboardingCompleted: boolean;
   private nextAccount = 1;
 
   constructor(readonly options: StateOptions) {
     this.library = new Library(options.tracks, options.seed);
     this.scan.last_scanned_at = new Date(Date.UTC(2025, 5, 1, 8)).toISOString();
-    if (options.accounts === 'admin') {
-      this.addAccount({ username: 'admin', password: 'admin123', role: 'admin', display_name: '管理员' });
-      this.addAccount({ username: 'listener', password: 'listener123', role: 'member', libraries: [['lib-music', 'view'], ['lib-books', 'view']] });
-      this.addAccount({ username: 'newbie', password: '580417', role: 'member', must_change_password: true, libraries: [['lib-music', 'contribute']] });
-    }
+    // a seeded server counts as set up; a fresh one shows administrators the first-run guide
+    this.onboardingCompleted = options.accounts === 'admin';
+  }
+
+  /** A state with the accounts preset applied. */
+  static seeded(options: StateOptions): State {
+    const st = new State(options);
+    applyPreset(st);
+    return st;
   }
 
   addAccount(a: {

@@ -55,6 +55,16 @@ export function registerSystem(r: Router): void {
     sendJson(ctx.res, 200, { ...ctx.st.features });
   });
 
+  r.get('/api/v1/admin/onboarding', (ctx) => {
+    requireAdmin(ctx);
+    sendJson(ctx.res, 200, { completed: ctx.st.onboardingCompleted });
+  });
+  r.post('/api/v1/admin/onboarding/complete', (ctx) => {
+    requireAdmin(ctx);
+    ctx.st.onboardingCompleted = true;
+    sendJson(ctx.res, 200, { completed: true });
+  });
+
   r.get('/api/v1/libraries', (ctx) => {
     const a = requireUser(ctx);
     sendJson(ctx.res, 200, { libraries: librariesJson(ctx.st, ctx.st.allowedLibraries(a)) });

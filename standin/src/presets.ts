@@ -1,0 +1,22 @@
+import { seedListening } from './discovery.js';
+import type { State } from './state.js';
+
+/** Seeded accounts with some history, so every screen has something to show. */
+export function applyPreset(st: State): void {
+  if (st.options.accounts !== 'admin') return;
+  const admin = st.addAccount({ username: 'admin', password: 'admin123', role: 'admin', display_name: '管理员' });
+  const listener = st.addAccount({ username: 'listener', password: 'listener123', role: 'member', libraries: [['lib-music', 'view'], ['lib-books', 'view']] });
+  st.addAccount({ username: 'newbie', password: '580417', role: 'member', must_change_password: true, libraries: [['lib-music', 'contribute']] });
+  seedListening(st, admin, 240);
+  seedListening(st, listener, 60);
+  const ids = st.library.tracks.filter((t) => t.libraryId === 'lib-music').map((t) => t.id);
+  const at = new Date(Date.UTC(2025, 0, 15, 12)).toISOString();
+  st.collections.set(admin.id, {
+    revision: 1,
+    favorites: ids.filter((_, i) => i % 17 === 3).slice(0, 12),
+    playlists: [
+      { id: `pl-${st.nextPlaylistId++}`, name: '通勤路上', track_ids: ids.slice(0, 8), created_at: at, updated_at: at },
+      { id: `pl-${st.nextPlaylistId++}`, name: 'Late Night', track_ids: ids.filter((_, i) => i % 9 === 1).slice(0, 15), created_at: at, updated_at: at },
+    ],
+  });
+}
