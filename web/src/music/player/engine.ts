@@ -699,6 +699,10 @@ export class MusicEngine {
     );
   }
 
+  get isDestroyed(): boolean {
+    return this.destroyed;
+  }
+
   destroy = (): void => {
     if (this.destroyed) return;
     this.emitListening('skip');

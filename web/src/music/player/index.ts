@@ -1,19 +1,11 @@
-// Music player: engine, controls, lyrics. Placeholder exports until the player lands.
-import type { ReactNode } from 'react';
-import { createElement, Fragment } from 'react';
-
-export function MusicPlayerProvider(props: { children?: ReactNode }) {
-  return createElement(Fragment, null, props.children);
-}
-export function MusicPlayerBar() {
-  return null;
-}
-export function MusicFullPlayer() {
-  return null;
-}
-export function PlaybackSettingsSection() {
-  return null;
-}
-export function LyricsDrawer() {
-  return null;
-}
+// Music player: engine, controls, lyrics.
+export { MusicPlayerProvider, useMusicPlayer, type MusicPlayer } from './PlayerProvider';
+export { MusicPlayerBar } from './PlayerBar';
+export { MusicFullPlayer } from './FullPlayer';
+export { PlaybackSettingsSection } from './PlaybackSettingsSection';
+export { LyricsDrawer } from './lyrics/LyricsDrawer';
+export { MEDIA_FOCUS_EVENT, type PlayerState } from './engine';
+export { PLAY_MODE_LABELS, type PlayMode } from './playModes';
+export { TRANSCODING_EVENT, loadTranscodingSettings, type TranscodingSettings } from './transcoding';
+export { isHighResTrack, isSegmentTrack } from './streamOptions';
+export { coverArtwork, applySessionMetadata, applyPositionState, bindSessionActions, FALLBACK_ARTWORK, type SessionMetadata } from './mediaSession';

@@ -1,0 +1,158 @@
+// Creates the page's one music engine for the signed-in user and shares it with the controls.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useFrame } from '../../frame/FrameContext';
+import { browse } from '../library/browseStore';
+import { MusicEngine, type PlayerState } from './engine';
+import { localListeningSink } from './listeningOutbox';
+import { useMusicMediaSession } from './useMusicMediaSession';
+import type { Track } from './track';
+
+interface PlayerUi {
+  fullOpen: boolean;
+  openFullPlayer(): void;
+  closeFullPlayer(): void;
+  lyricsTrack: Track | null;
+  openLyrics(track: Track): void;
+  closeLyrics(): void;
+  /** The full player's current lyric line, for the system media controls. */
+  lyricLine: string;
+  setLyricLine(line: string): void;
+  openQueue(): void;
+}
+
+interface PlayerContextValue {
+  engine: MusicEngine;
+  ui: PlayerUi;
+}
+
+const PlayerContext = createContext<PlayerContextValue | null>(null);
+
+export function MusicPlayerProvider({ children }: { children?: ReactNode }) {
+  const frame = useFrame();
+  const userKey = frame.user.id || frame.user.username;
+  const notifyRef = useRef(frame.notify);
+  notifyRef.current = frame.notify;
+
+  const create = useCallback(
+    () =>
+      new MusicEngine({
+        api: frame.api,
+        sink: localListeningSink(userKey),
+        notify: (message) => notifyRef.current(message, 'error'),
+      }),
+    [frame.api, userKey],
+  );
+  const [engine, setEngine] = useState(create);
+
+  useEffect(() => {
+    if (engine.isDestroyed) {
+      setEngine(create());
+      return;
+    }
+    void engine.restore();
+    return () => engine.destroy();
+    // A new engine only for a new user or client; strict-mode remounts recreate a destroyed one.
+  }, [engine, create]);
+
+  const hostRef = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const host = hostRef.current;
+    if (host && engine.audio.parentElement !== host) host.appendChild(engine.audio);
+  }, [engine]);
+
+  const [fullOpen, setFullOpen] = useState(false);
+  const [lyricsTrack, setLyricsTrack] = useState<Track | null>(null);
+  const [lyricLine, setLyricLine] = useState('');
+  const { setMode, setMusicView } = frame;
+
+  const ui = useMemo<PlayerUi>(
+    () => ({
+      fullOpen,
+      openFullPlayer: () => setFullOpen(true),
+      closeFullPlayer: () => {
+        setFullOpen(false);
+        setLyricLine('');
+      },
+      lyricsTrack,
+      openLyrics: (track) => setLyricsTrack(track),
+      closeLyrics: () => setLyricsTrack(null),
+      lyricLine,
+      setLyricLine,
+      openQueue: () => {
+        setFullOpen(false);
+        setMode('music');
+        setMusicView('library');
+        browse.setSection('queue');
+      },
+    }),
+    [fullOpen, lyricsTrack, lyricLine, setMode, setMusicView],
+  );
+
+  const value = useMemo(() => ({ engine, ui }), [engine, ui]);
+  useMusicMediaSession(engine, frame.mode === 'music', fullOpen ? lyricLine : '');
+
+  return (
+    <PlayerContext.Provider value={value}>
+      {children}
+      <div ref={hostRef} className="music-audio-host" hidden />
+    </PlayerContext.Provider>
+  );
+}
+
+export function usePlayerContext(): PlayerContextValue {
+  const value = useContext(PlayerContext);
+  if (!value) throw new Error('music player controls must be inside MusicPlayerProvider');
+  return value;
+}
+
+export function usePlayerState(): PlayerState {
+  const { engine } = usePlayerContext();
+  return useSyncExternalStore(engine.subscribe, engine.getSnapshot, engine.getSnapshot);
+}
+
+export type MusicPlayer = PlayerState &
+  Pick<
+    MusicEngine,
+    | 'playTrack' | 'playQueueIndex' | 'togglePlayback' | 'playNext' | 'playPrevious' | 'enqueue' | 'enqueueNext'
+    | 'clearQueue' | 'cyclePlayMode' | 'seek' | 'setVolume' | 'toggleMute' | 'resolveTracksByIds' | 'cacheTracks'
+  > & {
+    audio: HTMLAudioElement;
+    openLyrics(track: Track): void;
+    openFullPlayer(): void;
+  };
+
+/**
+ * The music player for screens: its state (re-rendering on change) and its operations.
+ * Null outside the signed-in shell.
+ */
+export function useMusicPlayer(): MusicPlayer | null {
+  const ctx = useContext(PlayerContext);
+  const engine = ctx?.engine ?? null;
+  const subscribe = useCallback((cb: () => void) => (engine ? engine.subscribe(cb) : () => {}), [engine]);
+  const get = useCallback(() => (engine ? engine.getSnapshot() : null), [engine]);
+  const state = useSyncExternalStore(subscribe, get, get);
+  const ui = ctx?.ui;
+  return useMemo(() => {
+    if (!engine || !state || !ui) return null;
+    return {
+      ...state,
+      audio: engine.audio,
+      playTrack: engine.playTrack,
+      playQueueIndex: engine.playQueueIndex,
+      togglePlayback: engine.togglePlayback,
+      playNext: engine.playNext,
+      playPrevious: engine.playPrevious,
+      enqueue: engine.enqueue,
+      enqueueNext: engine.enqueueNext,
+      clearQueue: engine.clearQueue,
+      cyclePlayMode: engine.cyclePlayMode,
+      seek: engine.seek,
+      setVolume: engine.setVolume,
+      toggleMute: engine.toggleMute,
+      resolveTracksByIds: engine.resolveTracksByIds,
+      cacheTracks: engine.cacheTracks,
+      openLyrics: ui.openLyrics,
+      openFullPlayer: ui.openFullPlayer,
+    };
+  }, [engine, state, ui]);
+}

@@ -1,0 +1,114 @@
+import { coverWithoutSize } from '../library/metadata/cover';
+import { PLAY_MODE_LABELS, type PlayMode } from './playModes';
+import { artistLabel, type Track } from './track';
+
+export interface SessionArtwork {
+  src: string;
+  sizes: string;
+  type: string;
+}
+
+export interface SessionMetadata {
+  title: string;
+  artist: string;
+  album: string;
+  artwork: SessionArtwork[];
+}
+
+export const FALLBACK_ARTWORK: SessionArtwork[] = [
+  { src: './brand/tunebarn-logo-512.png', sizes: '512x512', type: 'image/png' },
+  { src: './favicon-192.png', sizes: '192x192', type: 'image/png' },
+];
+
+/** One cover announced at the three sizes the system controls pick from. */
+export function coverArtwork(url: string | undefined, type = 'image/jpeg'): SessionArtwork[] {
+  if (!url) return FALLBACK_ARTWORK;
+  return ['512x512', '256x256', '128x128'].map((sizes) => ({ src: url, sizes, type }));
+}
+
+/** What the system media controls show for a music track; null clears them. */
+export function musicSessionMetadata(track: Track | null, mode: PlayMode, lyricLine: string): SessionMetadata | null {
+  if (!track || !track.title) return null;
+  const artist = artistLabel(track);
+  return {
+    title: track.title || 'Tunebarn',
+    artist: lyricLine ? `${lyricLine} · ${artist}` : artist || 'Tunebarn',
+    album: `${track.album || 'Tunebarn'} · ${PLAY_MODE_LABELS[mode]}`,
+    artwork: coverArtwork(track.artwork_url ? coverWithoutSize(track.artwork_url) : undefined),
+  };
+}
+
+export interface SessionHandlers {
+  toggle(): void;
+  previous(): void;
+  next(): void;
+  seekTo(seconds: number): void;
+  seekBy(seconds: number): void;
+}
+
+type ActionName = 'play' | 'pause' | 'previoustrack' | 'nexttrack' | 'seekto' | 'seekbackward' | 'seekforward';
+const ACTIONS: ActionName[] = ['play', 'pause', 'previoustrack', 'nexttrack', 'seekto', 'seekbackward', 'seekforward'];
+
+function session(): MediaSession | null {
+  return typeof navigator !== 'undefined' && 'mediaSession' in navigator ? navigator.mediaSession : null;
+}
+
+export function applySessionMetadata(meta: SessionMetadata | null, playing: boolean): void {
+  const ms = session();
+  if (!ms) return;
+  try {
+    if (!meta) {
+      ms.metadata = null;
+      ms.playbackState = 'none';
+      return;
+    }
+    ms.metadata = typeof MediaMetadata === 'function' ? new MediaMetadata(meta) : null;
+    ms.playbackState = playing ? 'playing' : 'paused';
+  } catch {
+    /* some browsers refuse artwork they cannot parse */
+  }
+}
+
+export function applyPositionState(duration: number, position: number): void {
+  const ms = session();
+  if (!ms || typeof ms.setPositionState !== 'function') return;
+  if (!Number.isFinite(duration) || duration <= 0) return;
+  try {
+    ms.setPositionState({ duration, playbackRate: 1, position: Math.min(duration, Math.max(0, Number.isFinite(position) ? position : 0)) });
+  } catch {
+    /* position outside what the browser accepts */
+  }
+}
+
+/** Binds the action handlers; the answer removes them. */
+export function bindSessionActions(h: SessionHandlers): () => void {
+  const ms = session();
+  if (!ms) return () => {};
+  const handlers: Record<ActionName, MediaSessionActionHandler> = {
+    play: () => h.toggle(),
+    pause: () => h.toggle(),
+    previoustrack: () => h.previous(),
+    nexttrack: () => h.next(),
+    seekto: (d) => {
+      if (typeof d.seekTime === 'number' && Number.isFinite(d.seekTime)) h.seekTo(d.seekTime);
+    },
+    seekbackward: (d) => h.seekBy(-(d.seekOffset || 10)),
+    seekforward: (d) => h.seekBy(d.seekOffset || 10),
+  };
+  for (const action of ACTIONS) {
+    try {
+      ms.setActionHandler(action, handlers[action]);
+    } catch {
+      /* action not supported here */
+    }
+  }
+  return () => {
+    for (const action of ACTIONS) {
+      try {
+        ms.setActionHandler(action, null);
+      } catch {
+        /* action not supported here */
+      }
+    }
+  };
+}

@@ -1,0 +1,33 @@
+// Binds the system media controls to the music engine while the music mode is shown.
+import { useEffect, useSyncExternalStore } from 'react';
+import type { MusicEngine } from './engine';
+import { applyPositionState, applySessionMetadata, bindSessionActions, musicSessionMetadata } from './mediaSession';
+
+export function useMusicMediaSession(engine: MusicEngine, active: boolean, lyricLine: string): void {
+  const s = useSyncExternalStore(engine.subscribe, engine.getSnapshot, engine.getSnapshot);
+
+  useEffect(() => {
+    if (!active) return;
+    applySessionMetadata(musicSessionMetadata(s.currentTrack, s.playMode, lyricLine), s.isPlaying);
+  }, [active, s.currentTrack, s.playMode, s.isPlaying, lyricLine]);
+
+  useEffect(() => {
+    if (!active || !s.currentTrack) return;
+    applyPositionState(s.duration, s.currentTime);
+  }, [active, s.currentTrack, s.duration, s.currentTime]);
+
+  useEffect(() => {
+    if (!active) return;
+    return bindSessionActions({
+      toggle: engine.togglePlayback,
+      previous: engine.playPrevious,
+      next: engine.playNext,
+      seekTo: engine.seek,
+      seekBy: (delta) => {
+        const { currentTime, duration } = engine.getSnapshot();
+        const max = duration > 0 ? duration : Infinity;
+        engine.seek(Math.min(max, Math.max(0, currentTime + delta)));
+      },
+    });
+  }, [active, engine]);
+}
