@@ -2,7 +2,6 @@
 #include "embedded.hpp"
 #include "handler_impl.hpp"
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,14 +24,6 @@ const FileTree& builtinTree() {
     return tree;
 }
 
-Handler NewHandler() {
-    std::shared_ptr<const FileTree> dist;
-    try {
-        dist = std::make_shared<const FileTree>(builtinTree().sub("dist"));
-    } catch (const TreeError& e) {
-        throw std::runtime_error(std::string("open fnOS web assets: ") + e.what());
-    }
-    return newHandler(std::move(dist));
-}
+Handler NewHandler() { return newDistHandler(builtinTree()); }
 
 }  // namespace fnoswebui

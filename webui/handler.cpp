@@ -76,6 +76,16 @@ Handler newHandler(std::shared_ptr<const FileTree> assets) {
     return Handler(std::move(impl));
 }
 
+Handler newDistHandler(const FileTree& root) {
+    std::shared_ptr<const FileTree> dist;
+    try {
+        dist = std::make_shared<const FileTree>(root.sub("dist"));
+    } catch (const TreeError& e) {
+        throw std::runtime_error(std::string("open fnOS web assets: ") + e.what());
+    }
+    return newHandler(std::move(dist));
+}
+
 Reply Handler::ServeHTTP(std::string_view method, std::string_view path,
                          const http::fields& request_headers) const {
     Reply reply;

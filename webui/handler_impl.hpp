@@ -18,6 +18,10 @@ struct Handler::Impl {
 // Throws std::runtime_error("read fnOS web index: ...").
 Handler newHandler(std::shared_ptr<const FileTree> assets);
 
+// Re-roots `root` at its dist directory, then newHandler. Throws
+// std::runtime_error("open fnOS web assets: ...") or ("read fnOS web index: ...").
+Handler newDistHandler(const FileTree& root);
+
 // Answers with the page shell (never stored by browsers).
 void serveIndex(const Handler::Impl& h, Reply& reply, const boost::beast::http::fields& request_headers);
 
