@@ -1,0 +1,57 @@
+#include "config.hpp"
+
+#include "paths.hpp"
+#include "text.hpp"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
+
+#include <cstdlib>
+
+namespace fnosgw {
+
+std::string envOrDefault(const char* key, std::string_view fallback) {
+    const char* v = std::getenv(key);
+    std::string_view t = v ? trimSpace(v) : std::string_view{};
+    return std::string(t.empty() ? fallback : t);
+}
+
+Result<UpstreamURL> parseUpstreamURL(std::string_view text) {
+    Result<UpstreamURL> r;
+    r.error = "FNOS_UPSTREAM_URL must be an absolute HTTP URL";
+    auto parsed = boost::urls::parse_uri(trimSpace(text));
+    if (!parsed) return r;
+    boost::urls::url_view u = *parsed;
+    if (!equalsFold(u.scheme(), "http") || !u.has_authority()) return r;
+    std::string_view hostPort = u.encoded_host_and_port();
+    if (hostPort.empty()) return r;
+
+    UpstreamURL out;
+    out.hostPort = std::string(hostPort);
+    out.host = u.host_address();
+    if (out.host.empty()) out.host = "127.0.0.1";  // ":port" dials the local host
+    out.port = u.has_port() && !u.port().empty() ? std::string(u.port()) : "80";
+    out.path = u.path();
+    out.escapedPath = escapedPathOf(out.path, u.encoded_path());
+    out.hasRawPath = out.escapedPath != escapePath(out.path);
+    if (u.has_query()) out.rawQuery = std::string(u.encoded_query());
+    out.text = "http://" + out.hostPort + out.escapedPath;
+    if (u.has_query()) out.text += "?" + out.rawQuery;
+    if (u.has_fragment()) out.text += "#" + std::string(u.encoded_fragment());
+    r.value = std::move(out);
+    r.error.clear();
+    return r;
+}
+
+Result<std::string> normalizeGatewayPrefix(std::string_view text) {
+    Result<std::string> r;
+    std::string cleaned = cleanRequestPath(trimSpace(text));
+    if (cleaned.size() > 5 && cleaned.compare(0, 5, "/app/") == 0) {
+        r.value = std::move(cleaned);
+    } else {
+        r.error = "FNOS_GATEWAY_PREFIX must use /app/<name>";
+    }
+    return r;
+}
+
+}  // namespace fnosgw

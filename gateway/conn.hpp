@@ -1,0 +1,61 @@
+// One accepted client connection and the state reused across its requests.
+#pragma once
+
+#include <boost/asio/generic/stream_protocol.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+
+#include <array>
+#include <chrono>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fnosgw {
+
+namespace asio = boost::asio;
+using ClientSocket = asio::generic::stream_protocol::socket;
+using Clock = std::chrono::steady_clock;
+
+inline constexpr std::size_t kRelayChunk = 32 * 1024;
+
+struct ClientConn : std::enable_shared_from_this<ClientConn> {
+    explicit ClientConn(ClientSocket s) : sock(std::move(s)), deadline(sock.get_executor()) {}
+
+    ClientSocket sock;
+    asio::steady_timer deadline;
+    boost::beast::flat_buffer buf;  // bytes read from the client, kept across requests
+    std::string peerIp;             // set for TCP peers only
+    std::string head;               // response heads, reused
+    std::string upHead;             // upstream request heads, reused
+    std::vector<asio::const_buffer> gather;  // write lists, reused
+    std::unique_ptr<char[]> chunk;  // relay buffer, allocated on first use
+
+    bool idle = true;     // between requests: a shutdown may close it at once
+    bool tracked = false; // counted by its server until it ends or is upgraded
+    std::list<ClientConn*>::iterator pos;
+
+    // Watch for the client going away while an upstream exchange is in flight.
+    unsigned watchGen = 0;
+    asio::ip::tcp::socket* watchUpstream = nullptr;
+    bool clientGone = false;
+
+    char* relayBuffer() {
+        if (!chunk) chunk = std::make_unique<char[]>(kRelayChunk);
+        return chunk.get();
+    }
+
+    // Closes the connection when `when` passes (per-request read limits).
+    void armDeadline(Clock::time_point when);
+    void disarmDeadline() { deadline.cancel(); }
+
+    // Starts watching for the client's end of stream; closes `upstream` when it comes.
+    void watchClient(asio::ip::tcp::socket* upstream);
+    void stopWatching();
+
+    void close();
+};
+
+}  // namespace fnosgw

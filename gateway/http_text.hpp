@@ -1,0 +1,42 @@
+// Building blocks of HTTP/1.1 heads written by hand: the gateway writes heads itself so
+// that request headers pass through without being copied into a new header set.
+#pragma once
+
+#include <boost/beast/http/fields.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace fnosgw {
+
+// The current time in IMF-fixdate form, recomputed at most once a second.
+std::string_view httpDateNow();
+
+// "Name: value\r\n"
+inline void appendField(std::string& out, std::string_view name, std::string_view value) {
+    out.append(name);
+    out.append(": ");
+    out.append(value);
+    out.append("\r\n");
+}
+
+// "HTTP/1.1 <code> <reason>\r\n"
+void appendStatusLine(std::string& out, unsigned code);
+
+// True when any comma-separated element of any `name` line equals `token` (case-insensitive).
+bool headerHasToken(const boost::beast::http::fields& f, std::string_view name, std::string_view token);
+
+// Hop-by-hop per connection: the fixed set plus every header named in `Connection`.
+bool isHopByHop(const boost::beast::http::fields& f, std::string_view name);
+
+// Bytes 0x20-0x7e only.
+bool isPrintableAscii(std::string_view s);
+
+// Head violations the parser lets through: bare CR, NUL, obsolete line folding.
+bool headHasForbiddenBytes(std::string_view head);
+
+// The response head for a fixed small answer from the gateway itself.
+void appendSimpleHead(std::string& out, unsigned code, std::string_view contentType, std::size_t length,
+                      bool close, bool nosniff);
+
+}  // namespace fnosgw

@@ -1,0 +1,388 @@
+#include "proxy_relay.hpp"
+
+#include "http_text.hpp"
+#include "log.hpp"
+#include "paths.hpp"
+#include "proxy.hpp"
+#include "server.hpp"
+#include "text.hpp"
+#include "upstream_pool.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace fnosgw {
+
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+
+namespace {
+
+constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
+constexpr auto kDialTimeout = std::chrono::seconds(30);
+constexpr std::uint32_t kMaxUpstreamHead = 1 << 20;
+
+using ResponseParser = http::response_parser<http::buffer_body>;
+
+std::string errorText(const boost::system::error_code& ec) {
+    if (ec == http::error::end_of_stream) return "EOF";
+    if (ec == http::error::partial_message) return "unexpected EOF";
+    if (ec.category() == boost::system::system_category()) return errnoText(ec.value());
+    return ec.message();
+}
+
+bool idempotent(std::string_view m) { return m == "GET" || m == "HEAD" || m == "OPTIONS" || m == "TRACE"; }
+
+// The connection failed before any of the answer arrived: nothing of the request can have
+// been acted on when the pooled connection was already closed by the upstream.
+bool staleConnectionError(const boost::system::error_code& ec) {
+    return ec == http::error::end_of_stream || ec == asio::error::connection_reset ||
+           ec == asio::error::broken_pipe || ec == asio::error::eof;
+}
+
+void appendChunkSize(std::string& out, std::size_t n) {
+    char line[24];
+    int len = std::snprintf(line, sizeof line, "%zx\r\n", n);
+    out.append(line, static_cast<std::size_t>(len));
+}
+
+// Request head toward the upstream: hop-by-hop headers dropped, framing rewritten.
+void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestParser& p, const Fields& hdr,
+                       const Route& route, const RequestTarget& target, const std::string& peerIp,
+                       std::string_view upgrade) {
+    const auto& req = p.get();
+    h.clear();
+    h.append(req.method_string());
+    h.push_back(' ');
+    h.append(upstreamTarget(px.base(), route, target.rawQuery));
+    h.append(" HTTP/1.1\r\n");
+    auto host = hdr.find(http::field::host);
+    appendField(h, "Host", host != hdr.end() ? std::string_view(host->value()) : std::string_view(px.base().hostPort));
+
+    const bool hasConnection = hdr.find(http::field::connection) != hdr.end();
+    std::string xff;
+    bool hadXff = false;
+    for (const auto& f : hdr) {
+        std::string_view name = f.name_string();
+        switch (f.name()) {
+            case http::field::host:
+            case http::field::content_length:
+            case http::field::transfer_encoding:
+            case http::field::expect:  // 100-continue is answered here, not upstream
+                continue;
+            default:
+                break;
+        }
+        if (isHopByHop(hdr, name) || (hasConnection && headerHasToken(hdr, "Connection", name))) continue;
+        if (!peerIp.empty() && equalsFold(name, "X-Forwarded-For")) {
+            if (hadXff) xff.append(", ");
+            xff.append(f.value());
+            hadXff = true;
+            continue;
+        }
+        appendField(h, name, f.value());
+    }
+    if (headerHasToken(hdr, "Te", "trailers")) appendField(h, "Te", "trailers");
+    if (!upgrade.empty()) {
+        appendField(h, "Connection", "Upgrade");
+        appendField(h, "Upgrade", upgrade);
+    }
+    if (!peerIp.empty()) {
+        if (hadXff) xff.append(", ");
+        xff.append(peerIp);
+        appendField(h, "X-Forwarded-For", xff);
+    }
+    if (p.chunked()) {
+        appendField(h, "Transfer-Encoding", "chunked");
+    } else if (auto len = p.content_length(); len && *len > 0) {
+        appendField(h, "Content-Length", std::to_string(*len));
+    } else {
+        std::string_view m = req.method_string();
+        if (m == "POST" || m == "PUT" || m == "PATCH") appendField(h, "Content-Length", "0");
+    }
+    h.append("\r\n");
+}
+
+// Answer head toward the client.
+void buildClientHead(std::string& h, const http::response_header<>& res, std::size_t fieldCount, bool chunkOut,
+                     bool keep, bool http10, std::string_view upgrade) {
+    h.clear();
+    appendStatusLine(h, res.result_int());
+    bool hasDate = false;
+    std::size_t i = 0;
+    for (const auto& f : res) {
+        if (i++ >= fieldCount) break;
+        std::string_view name = f.name_string();
+        if (f.name() == http::field::date) hasDate = true;
+        if (isHopByHop(res, name)) continue;
+        appendField(h, name, f.value());
+    }
+    // Announced trailers follow the body.
+    for (auto [b, e] = res.equal_range(http::field::trailer); b != e; ++b) appendField(h, "Trailer", b->value());
+    if (!hasDate) appendField(h, "Date", httpDateNow());
+    if (!upgrade.empty()) {
+        appendField(h, "Connection", "Upgrade");
+        appendField(h, "Upgrade", upgrade);
+    } else {
+        if (chunkOut) appendField(h, "Transfer-Encoding", "chunked");
+        if (!keep) {
+            appendField(h, "Connection", "close");
+        } else if (http10) {
+            appendField(h, "Connection", "keep-alive");
+        }
+    }
+    h.append("\r\n");
+}
+
+template <class From, class To>
+asio::awaitable<void> pump(From& from, To& to) {
+    std::array<char, 16 * 1024> buf;
+    for (;;) {
+        auto [ec, n] = co_await from.async_read_some(asio::buffer(buf), use_tuple);
+        if (n > 0) {
+            auto [wec, wn] = co_await asio::async_write(to, asio::buffer(buf.data(), n), use_tuple);
+            if (wec) co_return;
+        }
+        if (ec) co_return;
+    }
+}
+
+asio::awaitable<bool> badGateway(ClientConn& c, const std::string& cause, bool keep) {
+    textLog("http: proxy error: " + cause);
+    c.head.clear();
+    appendSimpleHead(c.head, 502, "", 0, !keep, false);
+    auto [ec, n] = co_await asio::async_write(c.sock, asio::buffer(c.head), use_tuple);
+    co_return keep && !ec;
+}
+
+// Both connections become one byte pipe; the client connection is no longer an HTTP one.
+asio::awaitable<void> relayUpgrade(std::shared_ptr<ClientConn> c, HttpServer* srv, UpstreamConn* u,
+                                   const http::response_header<>& res, std::string_view upType) {
+    using namespace asio::experimental::awaitable_operators;
+    srv->untrack(*c);  // a shutdown no longer waits for it, as for any taken-over connection
+    c->stopWatching();
+    buildClientHead(c->head, res, static_cast<std::size_t>(-1), false, true, false, upType);
+    c->gather.clear();
+    c->gather.emplace_back(c->head.data(), c->head.size());
+    if (u->buf.size()) c->gather.emplace_back(u->buf.data());
+    auto [ec, n] = co_await asio::async_write(c->sock, c->gather, use_tuple);
+    if (ec) co_return;
+    u->buf.consume(u->buf.size());
+    if (c->buf.size()) {
+        auto [wec, wn] = co_await asio::async_write(u->sock, c->buf.data(), use_tuple);
+        if (wec) co_return;
+        c->buf.consume(c->buf.size());
+    }
+    co_await (pump(c->sock, u->sock) || pump(u->sock, c->sock));
+}
+
+}  // namespace
+
+asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* srv, RequestParser* p,
+                                   const Route* route, const RequestTarget* target, bool keep) {
+    const ReverseProxy& px = *route->proxy;
+    auto& req = p->get();
+    const Fields& hdr = route->headers ? *route->headers : static_cast<const Fields&>(req);
+    const std::string_view method = req.method_string();
+    const bool isHead = method == "HEAD";
+    const bool http10 = req.version() < 11;
+    const bool hasBody = !p->is_done();
+
+    std::string_view upType;
+    if (headerHasToken(hdr, "Connection", "Upgrade")) {
+        auto it = hdr.find(http::field::upgrade);
+        if (it != hdr.end()) upType = it->value();
+    }
+    if (!upType.empty() && !isPrintableAscii(upType)) {
+        c->disarmDeadline();
+        co_return co_await badGateway(*c, "client tried to switch to invalid protocol " + quote(upType),
+                                      keep && !hasBody);
+    }
+    buildUpstreamHead(c->upHead, px, *p, hdr, *route, *target, c->peerIp, upType);
+
+    // Expect: 100-continue is answered here before the body is read.
+    if (hasBody && headerHasToken(req, "Expect", "100-continue")) {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        auto [ec, n] = co_await asio::async_write(c->sock, asio::buffer(kContinue.data(), kContinue.size()), use_tuple);
+        if (ec) co_return false;
+    }
+
+    std::unique_ptr<UpstreamConn> u;
+    std::optional<ResponseParser> rp;
+    const bool chunkedUp = p->chunked();
+    for (int attempt = 0;; ++attempt) {
+        u = attempt == 0 ? px.pool()->take(px.poolKey()) : nullptr;
+        const bool reused = u != nullptr;
+        if (!u) {
+            DialResult d = co_await dialTCP(px.base().host, px.base().port, kDialTimeout);
+            if (!d.conn) {
+                c->disarmDeadline();
+                co_return co_await badGateway(*c, d.error, keep && !hasBody);
+            }
+            u = std::move(d.conn);
+        }
+
+        auto [wec, wn] = co_await asio::async_write(u->sock, asio::buffer(c->upHead), use_tuple);
+        if (wec) {
+            if (reused && attempt == 0) continue;  // closed while idle: nothing reached it
+            c->disarmDeadline();
+            co_return co_await badGateway(*c, errorText(wec), keep && !hasBody);
+        }
+
+        // Request body: each piece goes up as it arrives.
+        bool bodySent = false;
+        if (hasBody) {
+            char* piece = c->relayBuffer();
+            std::string frame;
+            while (!p->is_done()) {
+                req.body().data = piece;
+                req.body().size = kRelayChunk;
+                auto [rec, rn] = co_await http::async_read_some(c->sock, c->buf, *p, use_tuple);
+                if (rec == http::error::need_buffer) rec = {};
+                if (rec) co_return false;  // client gone or too slow: nothing to answer
+                std::size_t got = kRelayChunk - req.body().size;
+                if (got == 0) continue;
+                std::array<asio::const_buffer, 3> bufs{};
+                if (chunkedUp) {
+                    frame.clear();
+                    appendChunkSize(frame, got);
+                    bufs = {asio::buffer(frame), asio::buffer(piece, got), asio::buffer("\r\n", 2)};
+                } else {
+                    bufs[0] = asio::buffer(piece, got);
+                }
+                auto [bec, bn] = co_await asio::async_write(u->sock, bufs, use_tuple);
+                if (bec) {
+                    c->disarmDeadline();
+                    co_return co_await badGateway(*c, errorText(bec), false);
+                }
+            }
+            if (chunkedUp) {
+                auto [bec, bn] = co_await asio::async_write(u->sock, asio::buffer("0\r\n\r\n", 5), use_tuple);
+                if (bec) {
+                    c->disarmDeadline();
+                    co_return co_await badGateway(*c, errorText(bec), false);
+                }
+            }
+            bodySent = true;
+        }
+        c->disarmDeadline();  // the request is in; the answer may take as long as it takes
+        c->watchClient(&u->sock);
+
+        boost::system::error_code hec;
+        for (;;) {
+            rp.emplace();
+            rp->header_limit(kMaxUpstreamHead);
+            rp->body_limit(boost::none);
+            if (isHead) rp->skip(true);
+            auto [ec, n] = co_await http::async_read_header(u->sock, u->buf, *rp, use_tuple);
+            hec = ec;
+            if (hec) break;
+            unsigned code = rp->get().result_int();
+            if (code / 100 != 1 || code == 101) break;
+            // Interim answers (100, 102, 103) are not relayed; the final one follows.
+        }
+        if (!hec) break;
+        c->stopWatching();
+        if (reused && attempt == 0 && !c->clientGone && staleConnectionError(hec) && !bodySent &&
+            (idempotent(method) || !hasBody) && u->buf.size() == 0) {
+            continue;  // closed while idle before it read anything: try a fresh connection
+        }
+        co_return co_await badGateway(*c, c->clientGone ? "context canceled" : errorText(hec), keep && !hasBody);
+    }
+
+    auto& res = rp->get();
+    const unsigned code = res.result_int();
+    if (code == 101) {
+        auto it = res.find(http::field::upgrade);
+        std::string_view resUp = it != res.end() ? std::string_view(it->value()) : std::string_view{};
+        if (upType.empty() || !equalsFold(resUp, upType)) {
+            c->stopWatching();
+            co_return co_await badGateway(
+                *c, "backend tried to switch protocol " + quote(resUp) + " when " + quote(upType) + " was requested",
+                false);
+        }
+        co_await relayUpgrade(c, srv, u.get(), res, resUp);
+        co_return false;
+    }
+
+    const bool bodyAllowed = !(isHead || code == 204 || code == 304);
+    const bool hasLength = res.has_content_length();
+    const bool chunkOut = bodyAllowed && !hasLength && !http10;
+    if (bodyAllowed && !hasLength && http10) keep = false;  // the end of the body is the end of the connection
+    keep = keep && !srv->shuttingDown;
+    const std::size_t fieldCount = static_cast<std::size_t>(std::distance(res.begin(), res.end()));
+    buildClientHead(c->head, res, fieldCount, chunkOut, keep, http10, {});
+
+    bool headSent = false;
+    char* piece = c->relayBuffer();
+    std::string frame;
+    bool upstreamOk = true;
+    for (;;) {
+        std::size_t got = 0;
+        // Hold the head back only when body bytes are already here to go with it.
+        if (!rp->is_done() && (headSent || u->buf.size() != 0)) {
+            res.body().data = piece;
+            res.body().size = kRelayChunk;
+            auto [ec, n] = co_await http::async_read_some(u->sock, u->buf, *rp, use_tuple);
+            if (ec == http::error::need_buffer) ec = {};
+            if (ec) {
+                upstreamOk = false;
+                if (!c->clientGone) textLog("httputil: ReverseProxy read error during body copy: " + errorText(ec));
+                break;
+            }
+            got = kRelayChunk - res.body().size;
+        }
+        const bool done = rp->is_done();
+        if (got == 0 && headSent && !done) continue;
+
+        c->gather.clear();
+        if (!headSent) c->gather.emplace_back(c->head.data(), c->head.size());
+        frame.clear();
+        if (got) {
+            if (chunkOut) {
+                appendChunkSize(frame, got);
+                c->gather.emplace_back(frame.data(), frame.size());
+            }
+            c->gather.emplace_back(piece, got);
+            if (chunkOut) c->gather.emplace_back("\r\n", 2);
+        }
+        std::size_t frameMark = frame.size();
+        if (done && chunkOut) {
+            frame.append("0\r\n");
+            std::size_t i = 0;
+            for (const auto& f : res) {
+                if (i++ < fieldCount) continue;
+                appendField(frame, f.name_string(), f.value());
+            }
+            frame.append("\r\n");
+        }
+        // `frame` may have grown: refer to both parts only after the last append.
+        if (got && chunkOut) c->gather[headSent ? 0 : 1] = asio::buffer(frame.data(), frameMark);
+        if (frame.size() > frameMark) c->gather.emplace_back(frame.data() + frameMark, frame.size() - frameMark);
+
+        auto [wec, wn] = co_await asio::async_write(c->sock, c->gather, use_tuple);
+        headSent = true;
+        if (wec) {
+            c->clientGone = true;
+            upstreamOk = false;
+            break;
+        }
+        if (done) break;
+    }
+    c->stopWatching();
+    if (!upstreamOk) {
+        c->close();  // the answer cannot be completed: cut it off
+        co_return false;
+    }
+    if (rp->keep_alive() && rp->is_done()) px.pool()->put(px.poolKey(), std::move(u));
+    co_return keep;
+}
+
+}  // namespace fnosgw

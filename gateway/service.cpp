@@ -1,0 +1,199 @@
+#include "service.hpp"
+
+#include "config.hpp"
+#include "listeners.hpp"
+#include "log.hpp"
+#include "proxy.hpp"
+#include "routes.hpp"
+#include "server.hpp"
+#include "text.hpp"
+#include "upstream_pool.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sys/resource.h>
+
+namespace fnosgw {
+namespace {
+
+constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
+constexpr auto kShutdownBudget = std::chrono::seconds(10);
+
+[[noreturn]] void exitNow(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+[[noreturn]] void fatal(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    exitNow(1);
+}
+
+// With the common soft limit of 1024 a proxy holding two descriptors per stream stops near 500 streams.
+void raiseOpenFileLimit() {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+        rl.rlim_cur = rl.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &rl);
+    }
+}
+
+class CleanupStack {
+public:
+    void push(std::function<void()> f) { steps_.push_back(std::move(f)); }
+    void run() {
+        while (!steps_.empty()) {
+            auto f = std::move(steps_.back());
+            steps_.pop_back();
+            f();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> steps_;
+};
+
+// Ends on SIGINT/SIGTERM or on stop(); stop() also gives the two signals back their default action.
+struct SignalWait {
+    explicit SignalWait(asio::io_context& ioc) : sigs(ioc, SIGINT, SIGTERM) {}
+    asio::signal_set sigs;
+    bool stopped = false;
+    void stop() {
+        if (stopped) return;
+        stopped = true;
+        boost::system::error_code ignored;
+        sigs.cancel(ignored);
+        sigs.clear(ignored);
+    }
+};
+
+struct ServeEvents {
+    std::string started;
+    JsonLog::Attrs startedAttrs;
+    std::string failed;
+};
+
+asio::awaitable<void> serveTask(std::shared_ptr<HttpServer> srv, JsonLog* log, ServeEvents ev, SignalWait* wait) {
+    log->info(ev.started, ev.startedAttrs);
+    std::string err = co_await serve(srv);
+    if (srv->shuttingDown) co_return;
+    log->error(ev.failed, {{"error", err}});
+    wait->stop();
+}
+
+struct Running {
+    std::vector<std::shared_ptr<HttpServer>> servers;  // gateway first, LAN second
+    JsonLog* log;
+    SignalWait* wait;
+    CleanupStack* cleanup;
+    asio::io_context* ioc;
+};
+
+asio::awaitable<void> mainTask(std::shared_ptr<Running> r) {
+    if (!r->wait->stopped) co_await r->wait->sigs.async_wait(use_tuple);
+    // One deadline for all servers together.
+    auto deadline = Clock::now() + kShutdownBudget;
+    r->cleanup->push([] {});  // the deadline needs no release of its own here
+    for (auto& srv : r->servers) {
+        std::string err = co_await shutdownServer(srv, deadline);
+        if (!err.empty()) {
+            r->log->error("fnOS gateway shutdown failed", {{"error", err}});
+            exitNow(1);
+        }
+    }
+    r->ioc->stop();
+}
+
+}  // namespace
+
+int runService(const WebUIFactory& makeWebUI) {
+    std::signal(SIGPIPE, SIG_IGN);
+    raiseOpenFileLimit();
+
+    const char* rawSocket = std::getenv("FNOS_SOCKET_PATH");
+    std::string socketPath(rawSocket ? trimSpace(rawSocket) : std::string_view{});
+    if (socketPath.empty()) fatal("FNOS_SOCKET_PATH is required");
+    auto upstream = parseUpstreamURL(envOrDefault("FNOS_UPSTREAM_URL", kDefaultUpstream));
+    if (!upstream) fatal(upstream.error);
+    auto prefix = normalizeGatewayPrefix(envOrDefault("FNOS_GATEWAY_PREFIX", kDefaultPrefix));
+    if (!prefix) fatal(prefix.error);
+
+    asio::io_context ioc(1);
+    CleanupStack cleanup;
+    auto unixListener = listenUnixSocket(ioc, socketPath);
+    if (!unixListener) fatal(unixListener.error);
+    Listener* unixL = unixListener.value->get();
+    cleanup.push([unixL] { unixL->close(); });
+
+    JsonLog log(stdout);
+
+    std::unique_ptr<WebUI> webui;
+    try {
+        webui = makeWebUI();
+    } catch (const std::exception& e) {
+        cleanup.run();
+        std::fprintf(stderr, "%s\n\nfnos-gateway: start-up aborted: the built-in web files are unusable\n", e.what());
+        exitNow(2);
+    }
+
+    UpstreamPool pool;
+    auto proxy = std::make_shared<ReverseProxy>(*upstream.value, &pool);
+    auto gatewayHandler = newGatewayHandler(*prefix.value, proxy, webui.get());
+    auto gatewayServer = std::make_shared<HttpServer>(ioc, std::move(*unixListener.value), gatewayHandler);
+
+    SignalWait wait(ioc);
+    cleanup.push([&wait] { wait.stop(); });
+
+    auto running = std::make_shared<Running>();
+    running->servers.push_back(gatewayServer);
+    running->log = &log;
+    running->wait = &wait;
+    running->cleanup = &cleanup;
+    running->ioc = &ioc;
+
+    asio::co_spawn(ioc,
+                   serveTask(gatewayServer, &log,
+                             ServeEvents{"fnOS gateway started",
+                                         {{"socket_path", socketPath},
+                                          {"gateway_prefix", *prefix.value},
+                                          {"upstream", upstream.value->text}},
+                                         "fnOS gateway failed"},
+                             &wait),
+                   asio::detached);
+
+    const char* rawListen = std::getenv("FNOS_LISTEN_ADDR");
+    std::string listenAddr(rawListen ? trimSpace(rawListen) : std::string_view{});
+    if (!listenAddr.empty()) {
+        auto tcpListener = listenTCP(ioc, listenAddr);
+        if (!tcpListener) fatal(tcpListener.error);
+        Listener* tcpL = tcpListener.value->get();
+        cleanup.push([tcpL] { tcpL->close(); });
+        auto directHandler = newDirectHandler(*prefix.value, *upstream.value, webui.get(), &pool);
+        auto lanServer = std::make_shared<HttpServer>(ioc, std::move(*tcpListener.value), directHandler);
+        running->servers.push_back(lanServer);
+        asio::co_spawn(ioc,
+                       serveTask(lanServer, &log,
+                                 ServeEvents{"fnOS direct LAN listener started",
+                                             {{"listen_address", listenAddr}},
+                                             "fnOS direct LAN listener failed"},
+                                 &wait),
+                       asio::detached);
+    }
+
+    asio::co_spawn(ioc, mainTask(running), asio::detached);
+    ioc.run();
+
+    cleanup.run();
+    // Connections taken over by an upgrade may still be open; they end with the process.
+    exitNow(0);
+}
+
+}  // namespace fnosgw
