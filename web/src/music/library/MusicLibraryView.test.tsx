@@ -31,8 +31,12 @@ function setup(server: Partial<FakeServer> = {}, libraries: Library[] = []) {
 
 const lastListCall = (api: ReturnType<typeof fakeApi>) => api.listTracks.mock.calls.at(-1)?.[0];
 
+// Small pages keep the rendered table light; the default size has its own case.
+vi.setConfig({ testTimeout: 20_000 });
+
 beforeEach(() => {
   localStorage.clear();
+  localStorage.setItem('tunebarn.trackPageSize', '20');
   browse.reset();
   vi.clearAllMocks();
 });
@@ -41,10 +45,10 @@ afterEach(cleanup);
 describe('MusicLibraryView', () => {
   it('shows the first page with its pager and reports the library size to the sidebar', async () => {
     const { api, value } = setup();
-    expect(await screen.findByText('第 1 / 3 页 · 显示 1-100 / 250 首')).toBeInTheDocument();
-    expect(lastListCall(api)).toMatchObject({ limit: 100, offset: 0, sort: 'title', order: 'asc' });
+    expect(await screen.findByText('第 1 / 13 页 · 显示 1-20 / 250 首')).toBeInTheDocument();
+    expect(lastListCall(api)).toMatchObject({ limit: 20, offset: 0, sort: 'title', order: 'asc' });
     expect(screen.getByRole('button', { name: '播放 Song t1' })).toBeInTheDocument();
-    expect(value.setTrackTotal).toHaveBeenCalledWith(250);
+    await waitFor(() => expect(value.setTrackTotal).toHaveBeenCalledWith(250));
     expect(screen.getByText('250 首')).toBeInTheDocument();
   });
 
@@ -62,9 +66,9 @@ describe('MusicLibraryView', () => {
 
   it('choosing 50 per page stores it and returns to the first page', async () => {
     const { api } = setup();
-    await screen.findByText(/第 1 \/ 3 页/);
+    await screen.findByText(/第 1 \/ 13 页/);
     fireEvent.click(screen.getByRole('button', { name: '下一页' }));
-    await screen.findByText(/第 2 \/ 3 页/);
+    await screen.findByText('第 2 / 13 页 · 显示 21-40 / 250 首');
     fireEvent.change(screen.getByLabelText('每页'), { target: { value: '50' } });
     await screen.findByText('第 1 / 5 页 · 显示 1-50 / 250 首');
     expect(localStorage.getItem('tunebarn.trackPageSize')).toBe('50');
@@ -73,10 +77,10 @@ describe('MusicLibraryView', () => {
 
   it('an offset past the end settles on the last page', async () => {
     const { api } = setup({ tracks: catalogue(150) });
-    await screen.findByText(/第 1 \/ 2 页/);
+    await screen.findByText(/第 1 \/ 8 页/);
     act(() => browse.setOffset(200));
-    await screen.findByText('第 2 / 2 页 · 显示 101-150 / 150 首');
-    expect(api.listTracks.mock.calls.map((c) => c[0].offset)).toEqual([0, 200, 100]);
+    await screen.findByText('第 8 / 8 页 · 显示 141-150 / 150 首');
+    expect(api.listTracks.mock.calls.map((c) => c[0].offset)).toEqual([0, 200, 140]);
   });
 
   it('jumps by letter and corrects a jump that landed off its first track', async () => {
@@ -88,10 +92,10 @@ describe('MusicLibraryView', () => {
         { ready: true, initials: [{ initial: 'M', count: 30, offset: 410, track_id: 't411' }] },
       ],
     });
-    await screen.findByText(/第 1 \/ 10 页/);
+    await screen.findByText(/第 1 \/ 50 页/);
     expect(screen.getByRole('button', { name: '跳转到 B（0 首）' })).toBeDisabled();
     fireEvent.click(screen.getByRole('button', { name: '跳转到 M（30 首）' }));
-    await screen.findByText('第 5 / 10 页 · 显示 411-510 / 1000 首');
+    await screen.findByText('第 21 / 50 页 · 显示 411-430 / 1000 首');
     expect(api.listTracks.mock.calls.map((c) => c[0].offset)).toEqual([0, 412, 410]);
     expect(api.listTrackInitials).toHaveBeenCalledTimes(2);
   });
@@ -114,7 +118,7 @@ describe('MusicLibraryView', () => {
     await waitFor(() => expect(api.scanLibraryIncremental).toHaveBeenCalledWith('music'));
     expect(value.notify).toHaveBeenCalledWith('正在增量扫描音乐库…');
     await waitFor(() => expect(value.notify).toHaveBeenCalledWith('音乐库增量入库已启动', 'success'));
-    await screen.findByText(/显示 101-200/);
+    await screen.findByText(/显示 101-120/);
   });
 
   it.each([

@@ -21,7 +21,7 @@ export interface FakeServer {
 export function fakeApi(server: FakeServer) {
   const matching = (query?: string) => (query ? server.tracks.filter((t) => t.title.includes(query)) : server.tracks);
   const api = {
-    listTracks: vi.fn(async (p: { limit?: number; offset?: number; query?: string }) => {
+    listTracks: vi.fn(async (p: { limit?: number; offset?: number; query?: string; library_id?: string }) => {
       const list = matching(p.query);
       const offset = p.offset ?? 0;
       return { tracks: list.slice(offset, offset + (p.limit ?? list.length)), total: list.length, pagination: 'paged' as const };
