@@ -16,7 +16,11 @@ function basePath(base: string): string {
   }
 }
 
+// Characters that form encoding leaves as they are.
+const FORM_SAFE = /^[A-Za-z0-9*._-]*$/;
+
 function formEncodedLength(text: string): number {
+  if (FORM_SAFE.test(text)) return text.length;
   return new URLSearchParams({ x: text }).toString().length - 2;
 }
 

@@ -16,21 +16,42 @@ type TokenProvider = () => string | undefined;
 // One entry per server base for the whole page; a newer client for the same base replaces it.
 const providers = new Map<string, TokenProvider>();
 
-function registryKey(base: string): string {
+interface BaseKey {
+  key: string;
+  origin: string | null;
+}
+
+// Track lists sign thousands of URLs against the same base: normalise each base once.
+const baseKeys = new Map<string, BaseKey>();
+
+function baseKey(base: string): BaseKey {
+  const cached = baseKeys.get(base);
+  if (cached) return cached;
+  let key: string;
   try {
-    return normalizeServerUrl(base);
+    key = normalizeServerUrl(base);
   } catch {
-    return String(base ?? '').trim().replace(/\/+$/, '');
+    key = String(base ?? '').trim().replace(/\/+$/, '');
   }
+  let origin: string | null = null;
+  try {
+    origin = new URL(key).origin;
+  } catch {
+    origin = null;
+  }
+  const entry = { key, origin };
+  if (baseKeys.size >= 32) baseKeys.clear();
+  baseKeys.set(base, entry);
+  return entry;
 }
 
 export function registerTokenProvider(base: string, provider: TokenProvider): void {
-  providers.set(registryKey(base), provider);
+  providers.set(baseKey(base).key, provider);
 }
 
 /** Adds `access_token` to a URL of the server's own origin when a token is known for that server. */
 export function signMediaUrl(url: string, base: string): string {
-  const key = registryKey(base);
+  const { key, origin } = baseKey(base);
   let token: string | undefined;
   try {
     token = providers.get(key)?.();
@@ -40,7 +61,7 @@ export function signMediaUrl(url: string, base: string): string {
   if (!token) return url;
   try {
     const target = new URL(url);
-    if (target.origin !== new URL(key).origin) return url;
+    if (origin === null || target.origin !== origin) return url;
     target.searchParams.set('access_token', token);
     return target.toString();
   } catch {
