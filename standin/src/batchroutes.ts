@@ -18,7 +18,7 @@ function pickTracks(ctx: Ctx, body: Record<string, unknown>): TrackRec[] {
       if (typeof id !== 'string' || seen.has(id)) continue;
       seen.add(id);
       const t = st.library.byId.get(id);
-      if (t && !t.hidden && allowed.has(t.libraryId)) out.push(t);
+      if (st.visible(a, t, allowed)) out.push(t);
     }
     return out;
   }
@@ -27,7 +27,7 @@ function pickTracks(ctx: Ctx, body: Record<string, unknown>): TrackRec[] {
     const text = (k: string) => (typeof f[k] === 'string' && (f[k] as string).trim() ? (f[k] as string).trim() : undefined);
     const metadata = text('metadata');
     if (metadata && !['unscraped', 'local', 'scraped'].includes(metadata)) throw new HttpError(400, 'invalid metadata filter');
-    const list = st.library.list({ allowed, libraryId: text('library_id'), query: text('query'), metadata }, 'title', false);
+    const list = st.library.list({ allowed, libraryId: text('library_id'), query: text('query'), metadata, exclude: new Set(st.hiddenFor(a).keys()) }, 'title', false);
     return list.map((i) => st.library.tracks[i]);
   }
   throw new HttpError(400, 'invalid request body');

@@ -8,7 +8,7 @@ import { trackJson } from './trackjson.js';
 
 function visible(st: State, a: Account): TrackRec[] {
   const allowed = st.allowedLibraries(a);
-  return st.library.tracks.filter((t) => !t.hidden && allowed.has(t.libraryId));
+  return st.library.tracks.filter((t) => st.visible(a, t, allowed));
 }
 
 /** A stable pseudo-random choice of n tracks for a key. */
@@ -66,7 +66,8 @@ export function registerDiscovery(r: Router): void {
     const raw = ctx.query.get('year');
     const year = raw === null || raw === '' ? new Date().getUTCFullYear() : Number(raw);
     if (!Number.isInteger(year) || year < 1970 || year > 9999) throw new HttpError(400, 'invalid year');
-    const events = (st.listening.get(a.id) ?? []).filter((e) => e.played_at.startsWith(String(year)));
+    const hidden = st.hiddenFor(a);
+    const events = (st.listening.get(a.id) ?? []).filter((e) => e.played_at.startsWith(String(year)) && !hidden.has(e.track_id));
     const byDay = new Map<string, { play_count: number; listened_ms: number }>();
     for (const e of events) {
       const d = e.played_at.slice(0, 10);

@@ -40,7 +40,8 @@ export interface TrackRec {
   metadataSource?: string;
   metadataError?: string;
   cueOffsetMs?: number;
-  hidden?: boolean;
+  /** physically deleted by an administrator */
+  deleted?: boolean;
   /** lyrics text set by editing or scraping, replacing the generated one */
   lyricsOverride?: string;
 }
@@ -71,6 +72,8 @@ export interface TrackFilter {
   query?: string;
   directory?: string;
   metadata?: string;
+  /** track ids hidden by the caller */
+  exclude?: ReadonlySet<string>;
 }
 
 export function metadataClass(t: TrackRec): 'scraped' | 'local' | 'unscraped' {
@@ -157,7 +160,7 @@ export class Library {
   }
 
   matches(t: TrackRec, f: TrackFilter, needle: string): boolean {
-    if (t.hidden) return false;
+    if (t.deleted) return false;
     if (!f.allowed.has(t.libraryId)) return false;
     if (f.libraryId && t.libraryId !== f.libraryId) return false;
     if (f.directory) {
@@ -171,6 +174,12 @@ export class Library {
 
   /** Indices of the visible tracks in the requested order (cached per filter). */
   list(f: TrackFilter, sort: SortKey, desc: boolean): number[] {
+    const base = this.baseList(f, sort, desc);
+    const ex = f.exclude;
+    return ex && ex.size ? base.filter((i) => !ex.has(this.tracks[i].id)) : base;
+  }
+
+  private baseList(f: TrackFilter, sort: SortKey, desc: boolean): number[] {
     const needle = (f.query ?? '').trim().toLowerCase();
     const key = JSON.stringify([[...f.allowed].sort(), f.libraryId, needle, f.directory, f.metadata, sort, desc]);
     const hit = this.cache.get(key);
@@ -211,7 +220,7 @@ export class Library {
     let track_count = 0;
     let total_size_bytes = 0;
     for (const t of this.tracks) {
-      if (t.libraryId !== id || t.hidden) continue;
+      if (t.libraryId !== id || t.deleted) continue;
       track_count++;
       total_size_bytes += t.sizeBytes;
     }
@@ -287,9 +296,13 @@ function generateTracks(count: number, seed: number): TrackRec[] {
         metadataError: source === 'error' ? 'unsupported tag frame in ID3v2.2 header' : undefined,
         artworkUrl: undefined,
         cueOffsetMs: undefined,
-        hidden: false,
+        deleted: false,
         lyricsOverride: undefined,
       };
+      if (idx % 29 === 28 && tracks.length > 3) {
+        const orig = tracks[tracks.length - 3];
+        Object.assign(t, { title: orig.title, artist: orig.artist, album: orig.album, albumArtist: orig.albumArtist, libraryId: orig.libraryId, dir: orig.dir, year: orig.year, ext: orig.ext === 'flac' ? 'mp3' : 'flac' });
+      }
       if (isCue) {
         t.cueOffsetMs = cueAt;
         cueAt += durationMs;

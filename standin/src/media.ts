@@ -71,7 +71,7 @@ export function registerMedia(r: Router): void {
         text = content ? lyricsPlain(content).toLowerCase() : null;
         lib.lyricsIndex[t.idx] = text;
       }
-      if (!text || !text.includes(needle) || !lib.matches(t, { ...f, query: undefined }, '')) continue;
+      if (!text || !text.includes(needle) || f.exclude?.has(t.id) || !lib.matches(t, { ...f, query: undefined }, '')) continue;
       const lines = lyricsPlain(lyricsContent(t, seed) ?? '').split(/\r?\n/);
       const snippet = lines.find((l) => l.toLowerCase().includes(needle)) ?? lines.find((l) => l.trim()) ?? '';
       results.push({ track: trackJson(t, seed), snippet: snippet.trim() });

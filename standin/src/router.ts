@@ -35,14 +35,19 @@ export class Router {
   /** 'none' when no path matches, 'method' when the path exists under another method. */
   match(method: string, pathname: string): { handler: Handler; params: Record<string, string> } | 'none' | 'method' {
     const segs = pathname.split('/').filter(Boolean);
+    const m = method === 'HEAD' ? 'GET' : method;
     let pathMatched = false;
+    let best: { handler: Handler; params: Record<string, string>; literals: number } | undefined;
     for (const r of this.routes) {
       const params = matchParts(r.parts, segs);
       if (!params) continue;
-      const m = method === 'HEAD' ? 'GET' : method;
-      if (r.method === m) return { handler: r.handler, params };
       pathMatched = true;
+      if (r.method !== m) continue;
+      // literal segments beat parameters, so /tracks/ids wins over /tracks/:id in any order
+      const literals = r.parts.filter((p) => !p.startsWith(':')).length;
+      if (!best || literals > best.literals) best = { handler: r.handler, params, literals };
     }
+    if (best) return { handler: best.handler, params: best.params };
     return pathMatched ? 'method' : 'none';
   }
 }

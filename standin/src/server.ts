@@ -12,6 +12,7 @@ import { registerScrape } from './scrape.js';
 import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
+import { registerHidden } from './hidden.js';
 
 export const DEFAULT_OPTIONS: StateOptions = { tracks: 300, seed: 1, accounts: 'none' };
 
@@ -27,6 +28,7 @@ function buildApi(): Router {
   registerTracks(r);
   registerDiscovery(r);
   registerCollections(r);
+  registerHidden(r);
   return r;
 }
 

@@ -1,7 +1,7 @@
 import { BatchRunner } from './batches.js';
 import type { UserCollections } from './collections.js';
 import { EventHub } from './events.js';
-import { Library } from './library.js';
+import { Library, type TrackRec } from './library.js';
 import { applyPreset } from './presets.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
@@ -74,6 +74,8 @@ export class State {
   readonly batches = new BatchRunner(this);
   readonly automatic = { control_state: 'running' as 'running' | 'paused' | 'canceled' };
   readonly collections = new Map<string, UserCollections>();
+  /** per account: track id → time it was hidden */
+  readonly hidden = new Map<string, Map<string, string>>();
   nextPlaylistId = 1;
   onboardingCompleted: boolean;
   private nextAccount = 1;
@@ -129,6 +131,20 @@ export class State {
   allowedLibraries(a: Account): Set<string> {
     if (a.role === 'admin') return new Set(this.library.libraries.map((l) => l.id));
     return new Set(a.libraries.keys());
+  }
+
+  hiddenFor(a: Account): Map<string, string> {
+    let m = this.hidden.get(a.id);
+    if (!m) {
+      m = new Map();
+      this.hidden.set(a.id, m);
+    }
+    return m;
+  }
+
+  /** Whether the account sees the track in its lists. */
+  visible(a: Account, t: TrackRec | undefined, allowed = this.allowedLibraries(a)): t is TrackRec {
+    return !!t && !t.deleted && allowed.has(t.libraryId) && !this.hiddenFor(a).has(t.id);
   }
 
   permission(a: Account, libraryId: string): 'view' | 'contribute' | 'manage' | undefined {

@@ -15,7 +15,14 @@ export function requireMusic(ctx: Ctx, allowQuery = false): Account {
 /** A track the caller may see, or 404. */
 export function visibleTrack(ctx: Ctx, a: Account): TrackRec {
   const t = ctx.st.library.byId.get(ctx.params.id);
-  if (!t || t.hidden || !ctx.st.allowedLibraries(a).has(t.libraryId)) throw new HttpError(404, 'track not found');
+  if (!t || t.deleted || !ctx.st.allowedLibraries(a).has(t.libraryId)) throw new HttpError(404, 'track not found');
+  return t;
+}
+
+/** Like visibleTrack, but a track the caller hid counts as missing too. */
+export function listedTrack(ctx: Ctx, a: Account): TrackRec {
+  const t = visibleTrack(ctx, a);
+  if (ctx.st.hiddenFor(a).has(t.id)) throw new HttpError(404, 'track not found');
   return t;
 }
 
@@ -32,6 +39,7 @@ export function filterFrom(ctx: Ctx, a: Account): TrackFilter {
     query: q.get('query') ?? q.get('q') ?? undefined,
     directory: q.get('directory')?.trim() || undefined,
     metadata: metadata === 'all' ? undefined : metadata,
+    exclude: new Set(ctx.st.hiddenFor(a).keys()),
   };
 }
 
@@ -56,7 +64,7 @@ export function registerTracks(r: Router): void {
         if (!id || seen.has(id)) continue;
         seen.add(id);
         const t = st.library.byId.get(id);
-        if (t && !t.hidden && allowed.has(t.libraryId)) tracks.push(trackJson(t, seed));
+        if (st.visible(a, t, allowed)) tracks.push(trackJson(t, seed));
       }
       sendJson(ctx.res, 200, { tracks, total: tracks.length });
       return;
