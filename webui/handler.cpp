@@ -41,9 +41,16 @@ bool lastSegmentHasDot(std::string_view cleaned) {
 
 std::string_view assetContentType(std::string_view name) {
     const std::string_view ext = fileExtension(name);
-    const std::string lower = asciiLower(ext);
+    const auto same = [](std::string_view a, std::string_view lower) {
+        if (a.size() != lower.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const char c = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+            if (c != lower[i]) return false;
+        }
+        return true;
+    };
     for (const auto& [e, type] : kOwnTypes) {
-        if (e == lower) return type;
+        if (same(ext, e)) return type;
     }
     return MediaTypes::general().byExtension(ext);
 }

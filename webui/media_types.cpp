@@ -72,8 +72,8 @@ MediaTypes::MediaTypes() {
 
 void MediaTypes::set(std::string_view ext, std::string type, bool builtin) {
     std::string lower = asciiLower(ext);
-    if (!builtin && builtin_.count(lower)) return;
-    if (builtin) builtin_[lower] = true;
+    if (!builtin && builtin_.contains(lower)) return;
+    if (builtin) builtin_[lower] = type;
     exact_[std::string(ext)] = type;
     lower_[std::move(lower)] = std::move(type);
 }
@@ -96,9 +96,19 @@ void MediaTypes::addMimeTypesText(std::string_view text) {
 
 std::string_view MediaTypes::byExtension(std::string_view ext) const {
     if (ext.empty()) return {};
-    if (auto it = exact_.find(std::string(ext)); it != exact_.end()) return it->second;
-    if (auto it = lower_.find(asciiLower(ext)); it != lower_.end()) return it->second;
-    return {};
+    if (auto it = exact_.find(ext); it != exact_.end()) return it->second;
+    // Extensions are short: lower-case on the stack when possible.
+    char buf[32];
+    if (ext.size() > sizeof buf) {
+        const auto it = lower_.find(asciiLower(ext));
+        return it == lower_.end() ? std::string_view{} : std::string_view(it->second);
+    }
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        const char c = ext[i];
+        buf[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const auto it = lower_.find(std::string_view(buf, ext.size()));
+    return it == lower_.end() ? std::string_view{} : std::string_view(it->second);
 }
 
 const MediaTypes& MediaTypes::general() {

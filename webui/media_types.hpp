@@ -25,11 +25,18 @@ public:
     static const MediaTypes& general();
 
 private:
+    // Lets lookups take a string_view without building a std::string.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Map = std::unordered_map<std::string, std::string, Hash, std::equal_to<>>;
+
     void set(std::string_view ext, std::string type, bool builtin);
 
-    std::unordered_map<std::string, std::string> exact_;
-    std::unordered_map<std::string, std::string> lower_;
-    std::unordered_map<std::string, bool> builtin_;  // lower-case extensions fixed by the built-ins
+    Map exact_;
+    Map lower_;
+    Map builtin_;  // lower-case extensions fixed by the built-ins
 };
 
 // ASCII lower-casing.

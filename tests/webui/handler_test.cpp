@@ -445,10 +445,20 @@ TEST(NewHandler, ServesTheBuiltInShell) {
         EXPECT_THROW(NewHandler(), std::runtime_error);
         GTEST_SKIP() << "this build embeds no web client";
     }
-    const Reply r = NewHandler().ServeHTTP("GET", "/deep/link", {});
+    const Handler h = NewHandler();
+    const Reply r = h.ServeHTTP("GET", "/deep/link", {});
     EXPECT_EQ(r.status, http::status::ok);
     EXPECT_EQ(bodyOf(r), index->data);
     EXPECT_EQ(headerOf(r, "Cache-Control"), "no-store");
+
+    // Every built-in file is served whole, with some media type.
+    for (const auto& [name, node] : builtinTree().nodes()) {
+        if (node.directory || !name.starts_with("dist/")) continue;
+        const Reply f = h.ServeHTTP("GET", name.substr(4), {});
+        EXPECT_EQ(f.status, http::status::ok) << name;
+        EXPECT_EQ(bodyOf(f), node.data) << name;
+        EXPECT_NE(headerOf(f, "Content-Type"), "<none>") << name;
+    }
 }
 
 }  // namespace
