@@ -1,0 +1,64 @@
+// The browser-test fixture: a fresh stand-in state and a fresh browser context per test.
+import { expect, test as base, type Page } from '@playwright/test';
+
+export interface Standin {
+  url: string;
+  reset(options?: { accounts?: 'none' | 'admin'; tracks?: number; seed?: number }): Promise<void>;
+  control(path: string, body?: unknown, method?: string): Promise<unknown>;
+}
+
+export const ADMIN = { username: 'admin', password: 'admin123' };
+export const MEMBER = { username: 'listener', password: 'listener123' };
+export const NEWBIE = { username: 'newbie', password: '580417' };
+
+function env(name: string): string {
+  const v = process.env[name];
+  if (!v) throw new Error(`${name} is not set: run the browser tests through e2e/run.mjs or playwright.config.ts`);
+  return v;
+}
+
+export const test = base.extend<{ standin: Standin; appUrl: string }>({
+  appUrl: async ({}, use) => use(env('E2E_APP_URL')),
+  // Automatic, so that every test starts from the seeded state even when it never names the stand-in.
+  standin: [
+    async ({}, use) => {
+    const url = env('E2E_STANDIN_URL');
+    const control = async (path: string, body?: unknown, method = 'POST') => {
+      const res = await fetch(url + path, {
+        method,
+        headers: body === undefined ? undefined : { 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      if (!res.ok) throw new Error(`stand-in ${path}: HTTP ${res.status} ${await res.text()}`);
+      return res.json() as Promise<unknown>;
+    };
+    const reset: Standin['reset'] = async (options = {}) => {
+      await control('/__standin/reset', { accounts: 'admin', ...options });
+    };
+    await reset();
+    await use({ url, reset, control });
+    },
+    { auto: true },
+  ],
+});
+
+export { expect };
+
+/** Opens the client and waits for the login screen. */
+export async function openLogin(page: Page, appUrl: string): Promise<void> {
+  await page.goto(appUrl);
+  await expect(page.getByRole('heading', { name: '欢迎回来' })).toBeVisible();
+}
+
+export async function signIn(page: Page, appUrl: string, who: { username: string; password: string }): Promise<void> {
+  await openLogin(page, appUrl);
+  await page.getByPlaceholder('请输入用户名').fill(who.username);
+  await page.getByPlaceholder('请输入密码').fill(who.password);
+  await page.getByRole('button', { name: '登录', exact: true }).click();
+}
+
+/** Signs in as the stand-in's administrator and waits for the shell. */
+export async function signInAsAdmin(page: Page, appUrl: string): Promise<void> {
+  await signIn(page, appUrl, ADMIN);
+  await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
+}
