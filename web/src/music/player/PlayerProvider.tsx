@@ -57,7 +57,9 @@ export function MusicPlayerProvider({ children }: { children?: ReactNode }) {
   const hostRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const host = hostRef.current;
-    if (host && engine.audio.parentElement !== host) host.appendChild(engine.audio);
+    if (!host) return;
+    host.appendChild(engine.audio);
+    return () => engine.audio.remove();
   }, [engine]);
 
   const [fullOpen, setFullOpen] = useState(false);
