@@ -1,5 +1,5 @@
 export { ApiError, describeError, isApiError, FNOS_FIRST_ADMIN_REQUIRED, FNOS_NOT_BOUND, GATEWAY_UNAVAILABLE } from './core/errors';
-export { CANCELLED_CODE } from './core/abort';
+export { CANCELLED_CODE, isCancelled } from './core/abort';
 export { type ApiClientOptions, DEFAULT_TIMEOUT_MS, LONG_TIMEOUT_MS, TOKEN_HEADER } from './core/options';
 export { PLACEHOLDER_PAUSE_MS, PLACEHOLDER_RESENDS, requestCore } from './core/request';
 export { fetchBlob, fetchLogText } from './core/download';

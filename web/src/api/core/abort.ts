@@ -48,6 +48,11 @@ export function pause(ms: number, signal: AbortSignal): Promise<void> {
 
 export const CANCELLED_CODE = 'aborted';
 
+/** True for a call the caller cancelled through its own signal (screens usually ignore these). */
+export function isCancelled(error: unknown): boolean {
+  return error instanceof ApiError && error.code === CANCELLED_CODE;
+}
+
 /** Maps any failure of a call to an ApiError with the given texts. */
 export function toApiError(
   error: unknown,
