@@ -89,6 +89,8 @@ export class Library {
   readonly byId = new Map<string, TrackRec>();
   private orders = new Map<SortKey, Uint32Array>();
   private haystacks: (string | undefined)[] = [];
+  nextLibraryId = 1;
+  nextDirectoryId = 6;
   private cache = new Map<string, number[]>();
   private totals = new Map<string, { track_count: number; total_size_bytes: number }>();
   /** lower-cased lyric text per track for lyric search (null: none), filled on demand */
@@ -115,6 +117,26 @@ export class Library {
     this.cache.clear();
     this.totals.clear();
     this.version++;
+  }
+
+  /** Everything cached depends on every track: drop it all. */
+  touchAll(): void {
+    this.haystacks = [];
+    this.lyricsIndex.length = 0;
+    this.orders.clear();
+    this.cache.clear();
+    this.totals.clear();
+    this.version++;
+  }
+
+  /** Each track belongs to the library whose mounted directory holds it (none: invisible). */
+  reassign(): void {
+    const mounts = this.libraries.filter((l) => l.kind === 'music').flatMap((l) => l.directories.map((d) => ({ lib: l.id, path: d.path })));
+    for (const t of this.tracks) {
+      const p = trackPath(t);
+      t.libraryId = mounts.find((m) => p.startsWith(m.path + '/'))?.lib ?? '';
+    }
+    this.touchAll();
   }
 
   /** Computes every sort order and search text up front so the first queries are as fast as the rest. */

@@ -13,6 +13,7 @@ import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
 import { registerHidden } from './hidden.js';
+import { registerLibraryAdmin } from './libadmin.js';
 
 export const DEFAULT_OPTIONS: StateOptions = { tracks: 300, seed: 1, accounts: 'none' };
 
@@ -29,6 +30,7 @@ function buildApi(): Router {
   registerDiscovery(r);
   registerCollections(r);
   registerHidden(r);
+  registerLibraryAdmin(r);
   return r;
 }
 

@@ -3,6 +3,7 @@ import type { UserCollections } from './collections.js';
 import { EventHub } from './events.js';
 import { Library, type TrackRec } from './library.js';
 import { applyPreset } from './presets.js';
+import { Scanner } from './scan.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
 export type Role = 'admin' | 'member';
@@ -66,7 +67,7 @@ export class State {
   readonly progress = new Map<string, Progress>();
   readonly listening = new Map<string, ListeningEvent[]>();
   readonly features = { music_enabled: true, audiobook_enabled: true };
-  readonly scan = { scanning: false, last_scanned_at: null as string | null, timer: undefined as NodeJS.Timeout | undefined };
+  readonly scan = new Scanner(this);
   readonly events = new EventHub();
   /** scrape candidates handed out, by candidate id */
   readonly candidates = new Map<string, { trackId: string; provider: string; metadata: Record<string, unknown> }>();
@@ -82,7 +83,6 @@ export class State {
 
   constructor(readonly options: StateOptions) {
     this.library = new Library(options.tracks, options.seed);
-    this.scan.last_scanned_at = new Date(Date.UTC(2025, 5, 1, 8)).toISOString();
     // a seeded server counts as set up; a fresh one shows administrators the first-run guide
     this.onboardingCompleted = options.accounts === 'admin';
   }
@@ -152,7 +152,7 @@ export class State {
   }
 
   close(): void {
-    clearTimeout(this.scan.timer);
+    this.scan.close();
     this.batches.close();
     this.events.close();
   }

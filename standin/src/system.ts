@@ -24,20 +24,6 @@ function librariesJson(st: State, allowed: Set<string>) {
   return st.library.libraries.filter((l) => allowed.has(l.id)).map((l) => ({ ...l, directories: l.directories.map((d) => ({ ...d })), ...st.library.libraryTotals(l.id) }));
 }
 
-/** Starts a short background scan that ends with a library event. */
-export function startScan(st: State, mode: string): Record<string, unknown> {
-  const scan_id = `scan-${Date.now().toString(36)}`;
-  if (!st.scan.scanning) {
-    st.scan.scanning = true;
-    st.scan.timer = setTimeout(() => {
-      st.scan.scanning = false;
-      st.scan.last_scanned_at = new Date().toISOString();
-      st.events.emit('library.updated', { reason: 'scan', mode, scan_id });
-    }, 1500);
-  }
-  return { status: 'started', scan_id, mode, tracks: [], total: 0, processed: 0, scanned_at: new Date().toISOString() };
-}
-
 export function registerSystem(r: Router): void {
   r.get('/healthz', ({ res }) => sendJson(res, 200, { status: 'ok', version: VERSION }));
 
@@ -79,21 +65,46 @@ export function registerSystem(r: Router): void {
       track_count: libs.reduce((s, l) => s + l.track_count, 0),
       total_size_bytes: libs.reduce((s, l) => s + l.total_size_bytes, 0),
       scanning: st.scan.scanning,
-      scan_state: st.scan.scanning ? 'running' : 'idle',
-      permission_required: false,
+      scan_state: st.scan.state,
+      scan_control_state: st.scan.state === 'paused' ? 'paused' : st.scan.state === 'running' ? 'running' : undefined,
+      permission_required: libs.every((l) => l.directories.length === 0),
       last_scanned_at: st.scan.last_scanned_at,
-      last_error: null,
+      last_error: st.scan.last_error,
+      media_extract_concurrency: st.scrapeSettings.processing_concurrency,
+      ingestion: st.scan.ingestion(),
     });
   });
 
   for (const path of ['/api/v1/library/scan', '/api/v1/library/scan/incremental']) {
     r.post(path, (ctx) => {
-      requireUser(ctx);
+      // the library browser's refresh starts incremental scans for every user; full scans are for administrators
+      if (path.endsWith('incremental')) requireUser(ctx);
+      else requireAdmin(ctx);
       const kind = ctx.query.get('kind') ?? 'music';
       if (kind !== 'music' && kind !== 'audiobook') throw new HttpError(400, 'invalid kind');
-      sendJson(ctx.res, 202, startScan(ctx.st, path.endsWith('incremental') ? 'incremental' : 'full'));
+      sendJson(ctx.res, 202, ctx.st.scan.start(path.endsWith('incremental') ? 'incremental' : 'full', kind));
     });
   }
+
+  r.post('/api/v1/library/scan/control', async (ctx) => {
+    requireAdmin(ctx);
+    const body = await readJson(ctx.req);
+    ctx.st.scan.control(body.action);
+    sendJson(ctx.res, 200, { state: ctx.st.scan.state });
+  });
+
+  r.get('/api/v1/library/watch', (ctx) => {
+    requireUser(ctx);
+    const w = ctx.st.scan.watch;
+    sendJson(ctx.res, 200, { enabled: w.enabled, active: w.enabled, last_error: '' });
+  });
+  r.put('/api/v1/library/watch', async (ctx) => {
+    requireAdmin(ctx);
+    const body = await readJson(ctx.req);
+    if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'invalid request body');
+    ctx.st.scan.watch.enabled = body.enabled;
+    sendJson(ctx.res, 200, { enabled: body.enabled, active: body.enabled, last_error: '' });
+  });
 
   r.get('/api/v1/library/events', (ctx) => {
     requireUser(ctx, true);
