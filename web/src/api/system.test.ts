@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createApiClient } from './client';
-import { installFakeFetch, json } from './test-support';
+import { installFakeFetch, json, textAnswer } from './test-support';
 import { readHealth, readMediaFeatureStatus } from './system';
 
 const BASE = 'http://system.local/app/tunebarn';
@@ -48,5 +48,22 @@ describe('system operations', () => {
     expect(calls[0].method).toBe('PUT');
     expect(calls[0].url).toBe(`${BASE}/api/v1/admin/features`);
     expect(JSON.parse(String(calls[0].body))).toEqual(body);
+  });
+});
+
+describe('exportSystemLogs', () => {
+  it('asks for the last hour as text with the token', async () => {
+    const { calls } = installFakeFetch((call) => (call.url.includes('/auth/') ? json({ token: 'm' }) : textAnswer('log line\n')));
+    const text = await createApiClient(BASE, { getToken: () => 'session' }).exportSystemLogs();
+    expect(text).toBe('log line\n');
+    const last = calls[calls.length - 1];
+    expect(last.url).toBe(`${BASE}/api/v1/system/logs?hours=1`);
+    expect(last.headers.get('Accept')).toBe('text/plain, */*');
+    expect(last.headers.get('X-Tunebarn-Token')).toBe('Bearer session');
+  });
+
+  it('answers an empty log as empty text', async () => {
+    installFakeFetch(() => textAnswer(''));
+    expect(await createApiClient(BASE).exportSystemLogs(1)).toBe('');
   });
 });

@@ -46,6 +46,10 @@ export function systemOps(core: ApiCore) {
     async mediaFeatureStatus(): Promise<MediaFeatureStatus> {
       return readMediaFeatureStatus(await core.get('/api/v1/features/status'));
     },
+    /** The server's log of the last `hours` hours as plain text, used as it comes. */
+    exportSystemLogs(hours = 1): Promise<string> {
+      return core.text('/api/v1/system/logs', { query: { hours } });
+    },
     /** Sends only the flags being changed. */
     async setMediaFeatureSettings(settings: MediaFeatureSettings): Promise<MediaFeatureSettings> {
       const body: MediaFeatureSettings = {};
