@@ -16,7 +16,7 @@ const player = vi.hoisted(() => ({
     enqueueNext: vi.fn(),
   },
 }));
-vi.mock('./player', () => ({ useLibraryPlayer: () => player.current }));
+vi.mock('./player', () => ({ useLibraryPlayer: () => player.current, PlayerBridge: () => null }));
 
 function setup(server: Partial<FakeServer> = {}, libraries: Library[] = []) {
   const api = fakeApi({ tracks: catalogue(250), initials: [], lyricMatches: [], ...server });

@@ -12,7 +12,7 @@ import { lyricSearchApplies, useLyricMatches } from './browser/useLyricMatches';
 import { useStatistics } from './browser/useStatistics';
 import { libraryParam, useTrackPage } from './browser/useTrackPage';
 import { browse, librarySignals, useBrowseState, useLibrarySignals } from './browseStore';
-import { useLibraryPlayer } from './player';
+import { PlayerBridge, useLibraryPlayer } from './player';
 import { hasInitialsRail, sortParams } from './sort';
 import './MusicLibraryView.css';
 
@@ -95,6 +95,7 @@ export function MusicLibraryView() {
 
   return (
     <div className="library-view">
+      <PlayerBridge />
       {inAll && (
         <>
           <LibraryHero total={page.total} refreshing={refreshing} onRefresh={() => void refresh()} />

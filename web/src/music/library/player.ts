@@ -1,7 +1,9 @@
 // The library's view of the music player: what is playing and how to start a list.
-// Bound to the player module's `useMusicPlayer()` hook; the fields used are the engine's
-// documented state and operations.
-import * as playerModule from '../player';
+// The player's own state changes several times a second while audio plays; the library only
+// cares about the current track, play/pause and the queue length, so a bridge copies those
+// into a small store and the table re-renders only when they change.
+import { useEffect, useSyncExternalStore } from 'react';
+import { useMusicPlayer } from '../player';
 import type { Track } from './types';
 
 export interface LibraryPlayer {
@@ -16,25 +18,58 @@ export interface LibraryPlayer {
   openLyrics?(track: Track): void;
 }
 
-type PlayerHook = () => Partial<LibraryPlayer> | null | undefined;
+let current: LibraryPlayer | null = null;
+const listeners = new Set<() => void>();
 
-// Resolved once per build; a hook chosen at module level keeps the rules of hooks.
-const useMusicPlayer: PlayerHook | undefined = (playerModule as unknown as { useMusicPlayer?: PlayerHook }).useMusicPlayer;
+function publish(next: LibraryPlayer | null) {
+  const same =
+    next === current ||
+    (next !== null &&
+      current !== null &&
+      next.currentTrack?.id === current.currentTrack?.id &&
+      next.isPlaying === current.isPlaying &&
+      next.queueLength === current.queueLength &&
+      next.playTrack === current.playTrack &&
+      next.openLyrics === current.openLyrics);
+  if (same) return;
+  current = next;
+  listeners.forEach((l) => l());
+}
 
-const idle = (): null => null;
+const subscribe = (listener: () => void) => {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+};
+const snapshot = () => current;
+
+/** Mount once inside the player provider (the library view does). */
+export function PlayerBridge(): null {
+  const player = useMusicPlayer();
+  const trackId = player?.currentTrack?.id;
+  const isPlaying = player?.isPlaying;
+  const queueLength = player?.queueLength;
+  useEffect(() => {
+    if (!player) {
+      publish(null);
+      return;
+    }
+    publish({
+      currentTrack: player.currentTrack ?? null,
+      isPlaying: Boolean(player.isPlaying),
+      queueLength: player.queueLength ?? 0,
+      playTrack: player.playTrack,
+      togglePlayback: player.togglePlayback,
+      enqueue: player.enqueue,
+      enqueueNext: player.enqueueNext,
+      clearQueue: player.clearQueue,
+      openLyrics: player.openLyrics,
+    });
+    // Only the fields the library shows decide whether to publish.
+  }, [trackId, isPlaying, queueLength, player?.playTrack, player?.openLyrics]);
+  useEffect(() => () => publish(null), []);
+  return null;
+}
 
 export function useLibraryPlayer(): LibraryPlayer | null {
-  const player = (useMusicPlayer ?? idle)();
-  if (!player || typeof player.playTrack !== 'function') return null;
-  return {
-    currentTrack: player.currentTrack ?? null,
-    isPlaying: Boolean(player.isPlaying),
-    queueLength: typeof player.queueLength === 'number' ? player.queueLength : 0,
-    playTrack: player.playTrack,
-    togglePlayback: player.togglePlayback ?? (() => undefined),
-    enqueue: player.enqueue,
-    enqueueNext: player.enqueueNext,
-    clearQueue: player.clearQueue,
-    openLyrics: player.openLyrics,
-  };
+  return useSyncExternalStore(subscribe, snapshot, snapshot);
 }

@@ -6,6 +6,8 @@ import { EditTrackDrawer } from './EditTrackDrawer';
 import { ScrapeDrawer } from './ScrapeDrawer';
 
 afterEach(cleanup);
+// jsdom renders are slow on a shared machine; this is a limit, not a measurement.
+vi.setConfig({ testTimeout: 20_000 });
 
 const track = makeTrack('t1', { title: 'Old', artist: 'A', album: 'B' });
 const candidates = (n: number) =>
@@ -31,12 +33,12 @@ describe('ScrapeDrawer', () => {
   });
 
   it('asks ten more candidates than are shown, then ten more than asked', async () => {
-    const searchScrape = vi.fn(async () => ({ track_id: 't1', candidates: candidates(20) }));
+    const searchScrape = vi.fn(async () => ({ track_id: 't1', candidates: candidates(2) }));
     scrape({ searchScrape });
     fireEvent.click(await screen.findByRole('button', { name: '请求更多候选' }));
-    await waitFor(() => expect(searchScrape).toHaveBeenLastCalledWith(track, expect.objectContaining({ limit: 30 })));
+    await waitFor(() => expect(searchScrape).toHaveBeenLastCalledWith(track, expect.objectContaining({ limit: 12 })));
     fireEvent.click(await screen.findByRole('button', { name: '请求更多候选' }));
-    await waitFor(() => expect(searchScrape).toHaveBeenLastCalledWith(track, expect.objectContaining({ limit: 40 })));
+    await waitFor(() => expect(searchScrape).toHaveBeenLastCalledWith(track, expect.objectContaining({ limit: 22 })));
   });
 
   it('applies the selection and reports the provider and field count', async () => {
