@@ -12,6 +12,7 @@ import { registerScrape } from './scrape.js';
 import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
+import { registerBrowse } from './browse.js';
 import { registerHidden } from './hidden.js';
 import { registerLibraryAdmin } from './libadmin.js';
 
@@ -30,6 +31,7 @@ function buildApi(): Router {
   registerDiscovery(r);
   registerCollections(r);
   registerHidden(r);
+  registerBrowse(r);
   registerLibraryAdmin(r);
   return r;
 }
