@@ -3,8 +3,10 @@ import type { Ctx, Router } from './router.js';
 import { createSession, currentSessionToken, MEDIA_TOKEN_TTL_MS, newToken, requireUser, userJson } from './session.js';
 import type { Account, State } from './state.js';
 
-const USERNAME = /^[A-Za-z0-9][A-Za-z0-9_.-]{2,31}$/;
-export const MIN_PASSWORD = 12;
+export const USERNAME = /^[A-Za-z0-9][A-Za-z0-9_.-]{2,31}$/;
+/** The first administrator needs a long password; later passwords follow the client's 6. */
+export const MIN_ADMIN_PASSWORD = 12;
+export const MIN_PASSWORD = 6;
 const QR_TTL_MS = 120_000;
 
 /** Members get the alternative field names, administrators the usual ones. */
@@ -56,7 +58,7 @@ export function registerAuth(r: Router): void {
     const password = bodyText(body, 'password');
     if (username === undefined || password === undefined) throw new HttpError(400, 'invalid request body');
     if (!USERNAME.test(username)) throw new HttpError(400, 'invalid username');
-    if (password.length < MIN_PASSWORD) throw new HttpError(400, 'invalid password');
+    if (password.length < MIN_ADMIN_PASSWORD) throw new HttpError(400, 'invalid password');
     const a = st.addAccount({ username, password, role: 'admin' });
     sendJson(res, 201, { user: userJson(st, a) });
   });

@@ -7,6 +7,7 @@ export function applyPreset(st: State): void {
   const admin = st.addAccount({ username: 'admin', password: 'admin123', role: 'admin', display_name: '管理员' });
   const listener = st.addAccount({ username: 'listener', password: 'listener123', role: 'member', libraries: [['lib-music', 'view'], ['lib-books', 'view']] });
   st.addAccount({ username: 'newbie', password: '580417', role: 'member', must_change_password: true, libraries: [['lib-music', 'contribute']] });
+  st.downloadLibraries.set(listener.id, { name: 'listener 的下载', track_count: 12, total_size_bytes: 1_610_612_736, active_jobs: 0 });
   seedListening(st, admin, 240);
   seedListening(st, listener, 60);
   const ids = st.library.tracks.filter((t) => t.libraryId === 'lib-music').map((t) => t.id);

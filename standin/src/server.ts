@@ -8,6 +8,7 @@ import { Router, type Ctx } from './router.js';
 import { State, type StateOptions } from './state.js';
 import { registerSystem } from './system.js';
 import { registerTracks } from './tracks.js';
+import { registerUsers } from './users.js';
 import { registerScrape } from './scrape.js';
 import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
@@ -32,6 +33,7 @@ function buildApi(): Router {
   registerCollections(r);
   registerHidden(r);
   registerBrowse(r);
+  registerUsers(r);
   registerLibraryAdmin(r);
   return r;
 }

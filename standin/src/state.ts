@@ -78,6 +78,8 @@ export class State {
   /** per account: track id → time it was hidden */
   readonly hidden = new Map<string, Map<string, string>>();
   nextPlaylistId = 1;
+  /** private download libraries of accounts (only their summary matters here) */
+  readonly downloadLibraries = new Map<string, { name: string; track_count: number; total_size_bytes: number; active_jobs: number }>();
   onboardingCompleted: boolean;
   private nextAccount = 1;
 
