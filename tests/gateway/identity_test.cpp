@@ -24,6 +24,9 @@ Lines linesOf(const Fields& f) {
     return out;
 }
 
+// The HTTP parser already drops spaces and tabs at both ends; Unicode spaces stay for us to trim.
+constexpr const char* kSpaced1000 = "\xe3\x80\x80" "1000" "\xc2\xa0";
+
 struct Case {
     const char* name;
     Lines in;
@@ -34,9 +37,9 @@ struct Case {
 TEST(TranslateTrimIdentity, Table) {
     const Case cases[] = {
         {"full platform user",
-         {{"X-Trim-Userid", "  1000  "}, {"X-Trim-Username", "alice"}, {"X-Trim-Isadmin", "1"}},
+         {{"X-Trim-Userid", kSpaced1000}, {"X-Trim-Username", "alice"}, {"X-Trim-Isadmin", "1"}},
          true,
-         {{"X-Trim-Userid", "  1000  "},
+         {{"X-Trim-Userid", kSpaced1000},
           {"X-Trim-Username", "alice"},
           {"X-Trim-Isadmin", "1"},
           {"X-Tunebarn-Fnos-Userid", "1000"},
@@ -63,11 +66,11 @@ TEST(TranslateTrimIdentity, Table) {
          true,
          {}},
         {"lower-case platform names",
-         {{"x-trim-userid", "42"}, {"x-trim-isadmin", "0"}, {"x-trim-username", " \xe5\xbc\xa0\xe4\xb8\x89 "}},
+         {{"x-trim-userid", "42"}, {"x-trim-isadmin", "0"}, {"x-trim-username", "\xe3\x80\x80\xe5\xbc\xa0\xe4\xb8\x89"}},
          true,
          {{"x-trim-userid", "42"},
           {"x-trim-isadmin", "0"},
-          {"x-trim-username", " \xe5\xbc\xa0\xe4\xb8\x89 "},
+          {"x-trim-username", "\xe3\x80\x80\xe5\xbc\xa0\xe4\xb8\x89"},
           {"X-Tunebarn-Fnos-Userid", "42"},
           {"X-Tunebarn-Fnos-Isadmin", "0"},
           {"X-Tunebarn-Fnos-Username", "\xe5\xbc\xa0\xe4\xb8\x89"}}},
@@ -87,7 +90,9 @@ TEST(TranslateTrimIdentity, Table) {
         auto out = translateTrimIdentity(in);
         EXPECT_EQ(out.has_value(), c.copied) << c.name;
         EXPECT_EQ(linesOf(in), before) << c.name << ": the given request must not change";
-        if (out && c.copied) EXPECT_EQ(linesOf(*out), c.want) << c.name;
+        if (out && c.copied) {
+            EXPECT_EQ(linesOf(*out), c.want) << c.name;
+        }
     }
 }
 
@@ -122,7 +127,9 @@ TEST(StripUntrustedIdentityHeaders, Table) {
         auto out = stripUntrustedIdentityHeaders(in);
         EXPECT_EQ(out.has_value(), c.copied) << c.name;
         EXPECT_EQ(linesOf(in), before) << c.name;
-        if (out && c.copied) EXPECT_EQ(linesOf(*out), c.want) << c.name;
+        if (out && c.copied) {
+            EXPECT_EQ(linesOf(*out), c.want) << c.name;
+        }
     }
 }
 

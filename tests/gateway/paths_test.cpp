@@ -37,7 +37,9 @@ TEST(PercentDecodePath, Table) {
     for (const auto& c : cases) {
         auto got = percentDecodePath(c.in);
         EXPECT_EQ(got.has_value(), c.ok) << c.in;
-        if (got && c.ok) EXPECT_EQ(*got, c.want) << c.in;
+        if (got && c.ok) {
+            EXPECT_EQ(*got, c.want) << c.in;
+        }
     }
 }
 
