@@ -3,6 +3,7 @@ import type { AddressInfo } from 'node:net';
 import { registerAuth } from './auth.js';
 import { controlRouter, Controls } from './control.js';
 import { HttpError, sendError, sendJson } from './http.js';
+import { requireUser } from './session.js';
 import { registerMedia } from './media.js';
 import { Router, type Ctx } from './router.js';
 import { State, type StateOptions } from './state.js';
@@ -14,6 +15,7 @@ import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
 import { registerBrowse } from './browse.js';
+import { registerCast } from './cast.js';
 import { registerHidden } from './hidden.js';
 import { registerLibraryAdmin } from './libadmin.js';
 
@@ -34,6 +36,7 @@ function buildApi(): Router {
   registerHidden(r);
   registerBrowse(r);
   registerUsers(r);
+  registerCast(r);
   registerLibraryAdmin(r);
   return r;
 }
@@ -43,7 +46,7 @@ export class Standin {
   readonly controls = new Controls();
   options: StateOptions;
   st: State;
-  private api = buildApi();
+  private api = buildApi().get('/api/v1/system/logs', (ctx) => this.systemLogs(ctx));
   private control = controlRouter(this);
 
   constructor(options: Partial<StateOptions> = {}) {
@@ -76,6 +79,21 @@ export class Standin {
       this.server.close(() => resolve());
       this.server.closeAllConnections();
     });
+  }
+
+  /** The recent request log as the plain-text server log the client exports. */
+  private systemLogs(ctx: Ctx): void {
+    requireUser(ctx);
+    const raw = ctx.query.get('hours');
+    const hours = raw === null || raw === '' ? 1 : Number(raw);
+    if (!Number.isFinite(hours) || hours <= 0 || hours > 168) throw new HttpError(400, 'invalid hours');
+    const since = Date.now() - hours * 3600_000;
+    const lines = this.controls.log
+      .filter((e) => Date.parse(e.time) >= since)
+      .map((e) => `${e.time} INFO request method=${e.method} path=${e.path} status=${e.status ?? '-'}`);
+    const text = [`${new Date().toISOString()} INFO standin log export hours=${hours}`, ...lines].join('\n') + '\n';
+    ctx.res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', 'Content-Length': Buffer.byteLength(text), 'Cache-Control': 'no-store' });
+    ctx.res.end(text);
   }
 
   private async handle(req: IncomingMessage, res: ServerResponse): Promise<void> {
