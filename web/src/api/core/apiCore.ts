@@ -96,6 +96,18 @@ export function createApiCore(base: string, options: ApiClientOptions = {}): Api
       await media.ensure();
       return signMediaUrl(joinUrl(root, withQuery(path, query)), root);
     },
-    subscribeLibraryEvents: (callback) => subscribeLibraryEvents(root, callback),
+    subscribeLibraryEvents(callback) {
+      // Open once the media token is settled, so the stream URL does not carry the session token
+      // when a media token can be had. The renewal never fails, it only may leave no token.
+      let stop: (() => void) | null = null;
+      let ended = false;
+      void media.ensure().then(() => {
+        if (!ended) stop = subscribeLibraryEvents(root, callback);
+      });
+      return () => {
+        ended = true;
+        stop?.();
+      };
+    },
   };
 }

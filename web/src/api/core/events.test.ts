@@ -1,4 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { installFakeFetch, json } from '../test-support';
+import { createApiCore } from './apiCore';
 import { subscribeLibraryEvents } from './events';
 import { registerTokenProvider } from './mediaToken';
 
@@ -39,5 +41,24 @@ describe('subscribeLibraryEvents', () => {
     vi.stubGlobal('EventSource', undefined);
     const stop = subscribeLibraryEvents('http://none.local', () => undefined);
     expect(() => stop()).not.toThrow();
+  });
+});
+
+describe('client subscription', () => {
+  it('opens the stream with the media token once it is known, and not at all when ended first', async () => {
+    vi.stubGlobal('EventSource', FakeEventSource);
+    installFakeFetch(() => json({ token: 'media' }));
+    const core = createApiCore('http://sub.local/app/tunebarn', { getToken: () => 'session' });
+    FakeEventSource.last = null;
+    const stopEarly = core.subscribeLibraryEvents(() => undefined);
+    stopEarly();
+    await core.ensureMediaToken();
+    await Promise.resolve();
+    expect(FakeEventSource.last).toBeNull();
+    const stop = core.subscribeLibraryEvents(() => undefined);
+    await vi.waitFor(() => expect(FakeEventSource.last).not.toBeNull());
+    expect(new URL(FakeEventSource.last!.url).searchParams.get('access_token')).toBe('media');
+    stop();
+    expect(FakeEventSource.last!.closed).toBe(true);
   });
 });
