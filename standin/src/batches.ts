@@ -192,6 +192,7 @@ export class BatchRunner {
       item.error = t ? 'provider request timed out' : 'track not found';
       return;
     }
+    // named sources answer under their own name; "*" means the built-in ones
     const providers = b.providers.includes('*') ? PROVIDERS : b.providers;
     item.candidates = makeCandidates(this.st, t, {}, 3, providers).map((c, i) => (i === 0 && h % 4 === 0 ? { ...c, confidence: 0.6 } : c));
     const top = Number(item.candidates[0].confidence);

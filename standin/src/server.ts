@@ -11,6 +11,7 @@ import { registerSystem } from './system.js';
 import { registerTracks } from './tracks.js';
 import { registerUsers } from './users.js';
 import { registerScrape } from './scrape.js';
+import { registerSources } from './sources.js';
 import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
@@ -37,6 +38,7 @@ function buildApi(): Router {
   registerBrowse(r);
   registerUsers(r);
   registerCast(r);
+  registerSources(r);
   registerLibraryAdmin(r);
   return r;
 }

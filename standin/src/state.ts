@@ -4,6 +4,7 @@ import { EventHub } from './events.js';
 import { Library, type TrackRec } from './library.js';
 import { applyPreset } from './presets.js';
 import { Scanner } from './scan.js';
+import type { ScrapeSource } from './sources.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
 export type Role = 'admin' | 'member';
@@ -78,6 +79,8 @@ export class State {
   /** per account: track id → time it was hidden */
   readonly hidden = new Map<string, Map<string, string>>();
   nextPlaylistId = 1;
+  scrapeSources: ScrapeSource[] = [];
+  readonly discovery = { udp_enabled: true, ssdp_enabled: false };
   /** private download libraries of accounts (only their summary matters here) */
   readonly downloadLibraries = new Map<string, { name: string; track_count: number; total_size_bytes: number; active_jobs: number }>();
   onboardingCompleted: boolean;
