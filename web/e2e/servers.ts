@@ -102,7 +102,7 @@ export async function startServers(): Promise<RunningServers> {
       await waitFor(`http://127.0.0.1:${lanPort}/app/tunebarn/`, gw, 'gateway');
     } else {
       const vite = join(WEB_DIR, 'node_modules/.bin/vite');
-      const preview = spawn(vite, ['preview', '--config', join(WEB_DIR, 'e2e/preview.config.ts'), '--port', String(lanPort), '--strictPort', '--host', '127.0.0.1'], {
+      const preview = spawn(vite, ['preview', '--config', join(WEB_DIR, 'e2e/preview.config.ts'), '--port', String(lanPort), '--strictPort', '--bypass-lock', '--host', '127.0.0.1'], {
         cwd: WEB_DIR,
         stdio: ['ignore', 'pipe', 'pipe'],
         env: { ...process.env, E2E_STANDIN_URL: standinUrl },

@@ -1,5 +1,6 @@
 // A QR code with which the mobile client signs in to the current account.
 import { useEffect, useState } from 'react';
+import { createPortal } from 'react-dom';
 import { Icon } from '../Icon';
 import { readToken } from '../storage';
 import { drawQr, mobileLoginPayload, MOBILE_LOGIN_QR_WIDTH } from '../auth/qrImage';
@@ -29,7 +30,8 @@ export function MobileQrDialog({ username, onClose }: { username: string; onClos
     return () => window.removeEventListener('keydown', onKey);
   }, [onClose]);
 
-  return (
+  // Portalled: the glass panels' backdrop filter would otherwise trap a fixed backdrop inside them.
+  return createPortal(
     <div className="dialog-backdrop" aria-label="关闭二维码" onClick={(e) => e.target === e.currentTarget && onClose()}>
       <section className="dialog mobile-qr-dialog" role="dialog" aria-modal="true" aria-labelledby="mobile-qr-title">
         <header className="dialog__header">
@@ -60,6 +62,7 @@ export function MobileQrDialog({ username, onClose }: { username: string; onClos
           <button type="button" className="btn btn--primary" onClick={onClose}>完成</button>
         </footer>
       </section>
-    </div>
+    </div>,
+    document.body,
   );
 }

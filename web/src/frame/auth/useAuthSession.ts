@@ -1,15 +1,11 @@
 // The authentication states: restore, sign-in completion, session end and sign-out.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { ApiError, createApiClient, describeError } from '../../api';
+import { ApiError, createApiClient, describeError, pageApiBase } from '../../api';
 import type { ApiClient, AuthSession, User } from '../../api';
 import { clearToken, readToken, saveToken } from '../storage';
 import type { NoticeTone } from '../types';
 import type { Navigation } from '../useNavigation';
 import { SESSION_ENDED_MESSAGE, type AuthState } from './authState';
-
-export function apiBase(): string {
-  return `${window.location.origin}/app/tunebarn`.replace(/\/+$/, '');
-}
 
 interface Options {
   notify(message: string, tone?: NoticeTone): void;
@@ -34,7 +30,7 @@ export function useAuthSession({ notify, navigation }: Options) {
 
   const api: ApiClient = useMemo(
     () =>
-      createApiClient(apiBase(), {
+      createApiClient(pageApiBase(), {
         getToken: () => readToken() ?? undefined,
         onUnauthorized: () => {
           if (!readToken()) return; // a refused password is not a session end

@@ -1,5 +1,5 @@
 // The signed-in application shell: sidebar, top bar, content, player bars and overlays.
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import type { ApiClient, User } from '../../api';
 import { LyricsDrawer, MusicFullPlayer, MusicPlayerBar, MusicPlayerProvider } from '../../music/player';
 import { MusicLibraryOverlays } from '../../music/library';
@@ -37,6 +37,18 @@ export function Shell(props: Props) {
   const [trackTotal, setTrackTotal] = useState(0);
   const { check: checkHealth } = health;
   const { reloadLibraries } = libs;
+
+  // The track total badge is known before the library view is first opened.
+  useEffect(() => {
+    let live = true;
+    api.listTracks({ limit: 1, offset: 0 }).then(
+      (page) => live && setTrackTotal((n) => (n === 0 ? page.total : n)),
+      () => undefined, // the library view reports its own failures
+    );
+    return () => {
+      live = false;
+    };
+  }, [api]);
 
   const refreshFeatures = useCallback(() => void feats.refresh(), [feats.refresh]);
   const runHealth = useCallback(() => void checkHealth(), [checkHealth]);
