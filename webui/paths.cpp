@@ -41,7 +41,28 @@ std::string cleanPath(std::string_view path) {
     return out;
 }
 
+namespace {
+
+// A rooted path that cleaning would leave unchanged (the usual request).
+bool isCleanRooted(std::string_view p) {
+    if (p.empty() || p.front() != '/') return false;
+    if (p.size() == 1) return true;
+    if (p.back() == '/') return false;
+    std::size_t start = 1;
+    while (start <= p.size()) {
+        std::size_t slash = p.find('/', start);
+        if (slash == std::string_view::npos) slash = p.size();
+        const std::string_view elem = p.substr(start, slash - start);
+        if (elem.empty() || elem == "." || elem == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string cleanRequestPath(std::string_view decoded_path) {
+    if (isCleanRooted(decoded_path)) return std::string(decoded_path);
     std::string rooted;
     rooted.reserve(decoded_path.size() + 1);
     rooted.push_back('/');

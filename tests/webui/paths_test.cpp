@@ -27,6 +27,11 @@ TEST(CleanRequestPath, Table) {
         {"/a//b///c/", "/a/b/c"},
         {"/..a/b..", "/..a/b.."},
         {"/%2e%2e", "/%2e%2e"},  // already decoded: percent signs are literal
+        {"/assets/index-CA2V3rrN.js", "/assets/index-CA2V3rrN.js"},
+        {"/a/.", "/a"},
+        {"/a/..", "/"},
+        {"/.hidden", "/.hidden"},
+        {"/a..b/...", "/a..b/..."},
     };
     for (const auto& c : cases) EXPECT_EQ(cleanRequestPath(c.in), c.want) << "input " << c.in;
 }
