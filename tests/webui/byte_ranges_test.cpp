@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 namespace fnoswebui {
@@ -51,6 +53,29 @@ TEST(ParseRange, Table) {
         const RangeParse got = parseRange(c.header, c.size);
         EXPECT_EQ(got.outcome, c.outcome) << c.header;
         EXPECT_EQ(got.ranges, c.ranges) << c.header;
+    }
+}
+
+TEST(ParseRange, AcceptedRangesAlwaysLieInsideTheContent) {
+    // Fixed seed: the same headers every run.
+    std::mt19937 gen(20260812);
+    const std::string alphabet = "0123456789--,, =x";
+    const std::uint64_t sizes[] = {0, 1, 2, 10, 300};
+    for (int i = 0; i < 5000; ++i) {
+        std::string header = "bytes=";
+        const int len = static_cast<int>(gen() % 16);
+        for (int j = 0; j < len; ++j) header += alphabet[gen() % alphabet.size()];
+        for (std::uint64_t size : sizes) {
+            const RangeParse got = parseRange(header, size);
+            if (got.outcome != Outcome::ok) {
+                EXPECT_TRUE(got.ranges.empty()) << header;
+                continue;
+            }
+            for (const ByteRange& r : got.ranges) {
+                EXPECT_GT(r.length, 0u) << header << " size " << size;
+                EXPECT_LE(r.start + r.length, size) << header << " size " << size;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace fnoswebui {
@@ -73,6 +74,16 @@ TEST(DetectContentType, ShortInputsNeverOverrun) {
     const std::string probes[] = {"RIFF\x00\x00\x00\x00WEBPVP"s, "\x00\x00\x00\x18" "ftypmp42"s, "<!DOCTYPE HTML"s};
     for (const auto& p : probes) {
         for (std::size_t n = 0; n <= p.size(); ++n) EXPECT_FALSE(detectContentType(p.substr(0, n)).empty());
+    }
+}
+
+TEST(DetectContentType, RandomBytesAlwaysGetAType) {
+    // Fixed seed; short inputs around signature lengths, checked under ASan.
+    std::mt19937 gen(512);
+    for (int i = 0; i < 5000; ++i) {
+        std::string data(gen() % 40, '\0');
+        for (char& c : data) c = static_cast<char>(gen() % 4 == 0 ? gen() % 256 : "\0\x01RIFFWEBPftypmp4<P >"[gen() % 20]);
+        EXPECT_FALSE(detectContentType(data).empty());
     }
 }
 
