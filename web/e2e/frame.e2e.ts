@@ -69,3 +69,22 @@ test('a phone-sized window gets the compact layout with every control reachable'
   await page.setViewportSize({ width: 1280, height: 800 });
   await expect(page.locator('html')).toHaveAttribute('data-density', 'comfortable');
 });
+
+test('a server without a version gets the version warning', async ({ page, appUrl, standin }) => {
+  await standin.control('/__standin/fail', { path: '/healthz', status: 200, body: { status: 'ok' }, count: 20 });
+  await signInAsAdmin(page, appUrl);
+  await expect(page.getByText('网页端与服务端版本不一致')).toBeVisible();
+  await expect(page.getByText('网页端 0.2.8 · 服务端 未报告版本。请重新部署与当前网页端匹配的服务端。')).toBeVisible();
+});
+
+test('a mode the server switched off gives way to settings without forgetting the choice', async ({ page, appUrl, standin }) => {
+  await page.goto(appUrl);
+  await page.evaluate(() => localStorage.setItem('tunebarn.appMode', 'audiobook'));
+  const off = { music_enabled: true, audiobook_enabled: false, music_available: true, audiobook_available: false, user_music_enabled: true, user_audiobook_enabled: true };
+  await standin.control('/__standin/fail', { path: '/api/v1/features/status', status: 200, body: off, count: 50 });
+  await signInAsAdmin(page, appUrl);
+  await expect(page.getByRole('heading', { name: '设置', exact: true })).toBeVisible();
+  await expect(page.getByRole('button', { name: '听书模式' })).toHaveCount(0);
+  await expect(page.getByRole('button', { name: '音乐模式' })).toBeVisible();
+  expect(await page.evaluate(() => localStorage.getItem('tunebarn.appMode'))).toBe('audiobook');
+});

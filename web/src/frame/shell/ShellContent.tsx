@@ -3,12 +3,8 @@ import { MusicLibraryView } from '../../music/library';
 import { PlaybackSettingsSection } from '../../music/player';
 import { AccountSettings } from '../account/AccountSettings';
 import { useFrame } from '../FrameContext';
-import type { ComponentType } from 'react';
+import { GeneralSettingsSection } from '../settings';
 import { EmptyView } from './EmptyView';
-
-// The general settings screen lands in its own folder; until then its place stays empty.
-const generalModules = import.meta.glob<{ GeneralSettingsSection?: ComponentType }>('../settings/index.ts', { eager: true });
-const GeneralSettingsSection = Object.values(generalModules)[0]?.GeneralSettingsSection;
 import { AUDIOBOOK_NAV, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
 
 function placeholder<T extends string>(entries: NavEntry<T>[], id: T, fallbackTitle: string) {
@@ -20,7 +16,7 @@ function SettingsContent() {
   const f = useFrame();
   const section = f.settingsSection;
   let body;
-  if (section === 'general' && GeneralSettingsSection) body = <GeneralSettingsSection />;
+  if (section === 'general') body = <GeneralSettingsSection />;
   else if (section === 'account') body = <AccountSettings />;
   else if (section === 'playback') body = <PlaybackSettingsSection />;
   else body = placeholder(SETTINGS_NAV, section, '设置');
