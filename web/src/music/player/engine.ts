@@ -640,6 +640,8 @@ export class MusicEngine {
         this.tracker.restart(id, t);
       }
       this.pendingSeek = 0;
+      // With metadata preloading a paused element may never report that it can play.
+      if (a.paused) this.loading = false;
       this.changed();
     });
     on('durationchange', () => {

@@ -1,0 +1,196 @@
+import type { Page } from '@playwright/test';
+import { ADMIN, expect, signInAsAdmin, test, type Standin } from './fixtures';
+
+interface ApiTrack {
+  id: string;
+  title: string;
+  extension: string;
+  has_lyrics?: boolean;
+  cue_offset_ms?: number;
+  parent_path?: string;
+}
+
+interface LoggedRequest {
+  path: string;
+  query: Record<string, string>;
+}
+
+// Reads the stand-in directly as the administrator, to pick tracks of a given kind.
+async function upstream(standin: Standin, path: string): Promise<unknown> {
+  const login = await fetch(`${standin.url}/api/v1/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(ADMIN),
+  });
+  const { token } = (await login.json()) as { token: string };
+  const res = await fetch(`${standin.url}${path}`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } });
+  return res.ok ? res.json() : null;
+}
+
+async function standinTracks(standin: Standin): Promise<ApiTrack[]> {
+  return ((await upstream(standin, '/api/v1/tracks?limit=300')) as { tracks: ApiTrack[] }).tracks;
+}
+
+async function lyricsOf(standin: Standin, id: string): Promise<string | null> {
+  const answer = (await upstream(standin, `/api/v1/tracks/${id}/lyrics`)) as { content?: string } | null;
+  return answer?.content ?? null;
+}
+
+const isPlain = (t: ApiTrack) => !t.cue_offset_ms && !t.parent_path;
+const direct = (t: ApiTrack) => isPlain(t) && ['flac', 'mp3', 'wav', 'ogg', 'm4a'].includes(t.extension);
+
+async function streamRequests(standin: Standin, id: string): Promise<LoggedRequest[]> {
+  const answer = (await standin.control(`/__standin/requests?path=/api/v1/tracks/${id}/stream`, undefined, 'GET')) as { requests: LoggedRequest[] };
+  return answer.requests;
+}
+
+async function openLibrary(page: Page) {
+  await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ }).click();
+  await expect(page.getByRole('button', { name: /^播放 / }).first()).toBeVisible();
+}
+
+async function playByTitle(page: Page, title: string) {
+  await page.getByPlaceholder('搜索标题、艺术家、专辑或文件名…').fill(title);
+  await page.getByRole('button', { name: `播放 ${title}`, exact: true }).first().click();
+}
+
+const audioTime = (page: Page) => page.evaluate(() => document.querySelector('audio')?.currentTime ?? -1);
+const bar = (page: Page) => page.getByRole('region', { name: '音乐播放器' });
+
+async function seekTo(page: Page, seconds: number) {
+  await page.getByRole('slider', { name: '播放进度' }).first().evaluate((el, value) => {
+    const input = el as HTMLInputElement;
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(input, String(value));
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  }, seconds);
+}
+
+test('playing a track advances time, sets the system media controls and steps through the queue', async ({ page, appUrl, standin }) => {
+  const tracks = (await standinTracks(standin)).filter(direct);
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, tracks[0].title);
+  await expect(bar(page).getByText(tracks[0].title, { exact: true })).toBeVisible();
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.5);
+  await expect(bar(page).getByRole('button', { name: '暂停', exact: true })).toBeVisible();
+  await expect.poll(() => page.evaluate(() => navigator.mediaSession.metadata?.title)).toBe(tracks[0].title);
+  expect(await page.evaluate(() => navigator.mediaSession.playbackState)).toBe('playing');
+
+  await bar(page).getByRole('button', { name: '暂停', exact: true }).click();
+  await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+  const paused = await audioTime(page);
+  await page.waitForTimeout(400);
+  expect(await audioTime(page)).toBe(paused);
+});
+
+test('next, previous and the play mode', async ({ page, appUrl }) => {
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await page.getByRole('button', { name: /^播放 / }).first().click();
+  const title = bar(page).locator('.music-player-bar__title');
+  await expect(title).not.toHaveText('选择一首音乐开始播放');
+  const first = await title.innerText();
+  await bar(page).getByRole('button', { name: '下一首' }).click();
+  await expect(title).not.toHaveText(first);
+  const second = await title.innerText();
+  await bar(page).getByRole('button', { name: '上一首' }).click();
+  await expect(title).toHaveText(first);
+
+  const mode = bar(page).getByRole('button', { name: /^切换播放模式/ });
+  await expect(mode).toHaveAttribute('title', '列表循环');
+  await mode.click();
+  await expect(mode).toHaveAttribute('title', '单曲循环');
+  await bar(page).getByRole('button', { name: '下一首' }).click();
+  await expect(title).toHaveText(first);
+  await mode.click();
+  await expect(mode).toHaveAttribute('title', '随机播放');
+  await mode.click();
+  await expect(mode).toHaveAttribute('aria-label', '切换播放模式，当前顺序播放');
+  expect(await page.evaluate(() => localStorage.getItem('tunebarn.play-mode'))).toBe('order');
+  await bar(page).getByRole('button', { name: '下一首' }).click();
+  await expect(title).toHaveText(second);
+});
+
+test('seeking a direct track moves the element without a new stream request', async ({ page, appUrl, standin }) => {
+  const track = (await standinTracks(standin)).filter(direct)[1];
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, track.title);
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.2);
+  await seekTo(page, 12);
+  await expect.poll(() => audioTime(page)).toBeGreaterThanOrEqual(12);
+  const requests = await streamRequests(standin, track.id);
+  expect(requests.length).toBeGreaterThan(0);
+  expect(requests.every((r) => r.query.start_ms === undefined)).toBe(true);
+});
+
+test('seeking a transcoded track asks the server to start there', async ({ page, appUrl, standin }) => {
+  const track = (await standinTracks(standin)).filter(direct)[2];
+  await page.addInitScript(() =>
+    localStorage.setItem('tunebarn.transcoding-settings.v1', JSON.stringify({ lanStrategy: 'transcode', transcode: 'aac', bitrate: '160k' })),
+  );
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, track.title);
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.2);
+  await seekTo(page, 15);
+  await expect
+    .poll(async () => (await streamRequests(standin, track.id)).some((r) => r.query.start_ms === '15000' && r.query.transcode === 'aac' && r.query.bitrate === '160k'))
+    .toBe(true);
+  // The shown position is on the track's timeline although the element restarted at 0.
+  await expect.poll(() => page.evaluate(() => (document.querySelector('input[aria-label="播放进度"]') as HTMLInputElement).valueAsNumber)).toBeGreaterThanOrEqual(15);
+  await expect.poll(() => audioTime(page)).toBeLessThan(10);
+});
+
+test('playback resumes after a reload at the saved position', async ({ page, appUrl, standin }) => {
+  const track = (await standinTracks(standin)).filter(direct)[3];
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, track.title);
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.2);
+  await seekTo(page, 9);
+  await bar(page).getByRole('button', { name: '暂停', exact: true }).click();
+  await expect
+    .poll(async () => ((await upstream(standin, '/api/v1/me/playback-progress')) as { position_ms?: number } | null)?.position_ms ?? 0)
+    .toBeGreaterThanOrEqual(9000);
+  await page.reload();
+  await expect(bar(page).getByText(track.title, { exact: true })).toBeVisible();
+  await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+  await expect.poll(() => audioTime(page)).toBeGreaterThanOrEqual(8.9);
+  expect(await page.evaluate(() => document.querySelector('audio')!.paused)).toBe(true);
+});
+
+test('the lyrics pane follows playback and the drawer opens from the bar', async ({ page, appUrl, standin }) => {
+  const candidates = (await standinTracks(standin)).filter((t) => direct(t) && t.has_lyrics);
+  let chosen: ApiTrack | undefined;
+  for (const t of candidates) {
+    const content = await lyricsOf(standin, t.id);
+    if (content && /^\[\d{2}:\d{2}[.:]\d{2,3}\][^<\[]/m.test(content)) {
+      chosen = t;
+      break;
+    }
+  }
+  test.skip(!chosen, 'no track with timed lyrics in the seeded library');
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, chosen!.title);
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.2);
+
+  await bar(page).getByRole('button', { name: '查看歌词' }).click();
+  const drawer = page.getByRole('dialog', { name: '歌词' });
+  await expect(drawer.getByText('同步歌词', { exact: false })).toBeVisible();
+  await drawer.getByRole('button', { name: '关闭歌词' }).click();
+  await expect(drawer).toBeHidden();
+
+  await bar(page).getByRole('button', { name: '打开完整播放页' }).click();
+  const player = page.getByRole('dialog', { name: '音乐播放器专属界面' });
+  await player.getByRole('button', { name: '显示歌词' }).first().click();
+  const active = player.locator('.music-player-lyric-line.is-active');
+  await expect(active).toHaveCount(1);
+  const firstLine = await active.getAttribute('data-line-index');
+  await seekTo(page, 14);
+  await expect.poll(() => active.getAttribute('data-line-index')).not.toBe(firstLine);
+  await expect.poll(() => page.evaluate(() => navigator.mediaSession.metadata?.artist ?? '')).toContain(' · ');
+  await page.keyboard.press('Escape');
+  await expect(player).toBeHidden();
+});
