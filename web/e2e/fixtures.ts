@@ -44,13 +44,18 @@ export const test = base.extend<{ standin: Standin; appUrl: string }>({
 
 export { expect };
 
+/** The client's address for this run (also given to every test as the `appUrl` fixture). */
+export function appAddress(): string {
+  return env('E2E_APP_URL');
+}
+
 /** Opens the client and waits for the login screen. */
-export async function openLogin(page: Page, appUrl: string): Promise<void> {
+export async function openLogin(page: Page, appUrl: string = appAddress()): Promise<void> {
   await page.goto(appUrl);
   await expect(page.getByRole('heading', { name: '欢迎回来' })).toBeVisible();
 }
 
-export async function signIn(page: Page, appUrl: string, who: { username: string; password: string }): Promise<void> {
+export async function signIn(page: Page, appUrl: string = appAddress(), who: { username: string; password: string } = ADMIN): Promise<void> {
   await openLogin(page, appUrl);
   await page.getByPlaceholder('请输入用户名').fill(who.username);
   await page.getByPlaceholder('请输入密码').fill(who.password);
@@ -58,7 +63,7 @@ export async function signIn(page: Page, appUrl: string, who: { username: string
 }
 
 /** Signs in as the stand-in's administrator and waits for the shell. */
-export async function signInAsAdmin(page: Page, appUrl: string): Promise<void> {
+export async function signInAsAdmin(page: Page, appUrl: string = appAddress()): Promise<void> {
   await signIn(page, appUrl, ADMIN);
   await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
 }
