@@ -27,7 +27,7 @@ export function collectionsOf(st: State, a: Account): UserCollections {
   return c;
 }
 
-function snapshot(c: UserCollections) {
+export function snapshot(c: UserCollections) {
   return {
     revision: c.revision,
     favorite_track_ids: [...c.favorites],

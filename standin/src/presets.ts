@@ -8,6 +8,10 @@ export function applyPreset(st: State): void {
   const listener = st.addAccount({ username: 'listener', password: 'listener123', role: 'member', libraries: [['lib-music', 'view'], ['lib-books', 'view']] });
   st.addAccount({ username: 'newbie', password: '580417', role: 'member', must_change_password: true, libraries: [['lib-music', 'contribute']] });
   st.downloadLibraries.set(listener.id, { name: 'listener 的下载', track_count: 12, total_size_bytes: 1_610_612_736, active_jobs: 0 });
+  st.plugins.push(
+    { id: `plugin-${st.nextPluginId++}`, kind: 'solara', display_name: 'Solara', base_url: 'http://127.0.0.1:8090', enabled: true, settings: { sources: 'kuwo,netease' }, credentials: {}, health_status: 'healthy' },
+    { id: `plugin-${st.nextPluginId++}`, kind: 'gomusic', display_name: 'GoMusic', base_url: 'http://127.0.0.1:8080', enabled: true, settings: {}, credentials: {}, health_status: 'healthy' },
+  );
   seedListening(st, admin, 240);
   seedListening(st, listener, 60);
   const ids = st.library.tracks.filter((t) => t.libraryId === 'lib-music').map((t) => t.id);

@@ -12,6 +12,8 @@ import { registerTracks } from './tracks.js';
 import { registerUsers } from './users.js';
 import { registerScrape } from './scrape.js';
 import { registerSources } from './sources.js';
+import { registerPlugins } from './plugins.js';
+import { registerImports } from './imports.js';
 import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
@@ -39,6 +41,8 @@ function buildApi(): Router {
   registerUsers(r);
   registerCast(r);
   registerSources(r);
+  registerPlugins(r);
+  registerImports(r);
   registerLibraryAdmin(r);
   return r;
 }

@@ -5,6 +5,7 @@ import { Library, type TrackRec } from './library.js';
 import { applyPreset } from './presets.js';
 import { Scanner } from './scan.js';
 import type { ScrapeSource } from './sources.js';
+import type { DownloadJob, Plugin } from './plugins.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
 export type Role = 'admin' | 'member';
@@ -80,6 +81,10 @@ export class State {
   readonly hidden = new Map<string, Map<string, string>>();
   nextPlaylistId = 1;
   scrapeSources: ScrapeSource[] = [];
+  readonly plugins: Plugin[] = [];
+  readonly downloads: DownloadJob[] = [];
+  nextPluginId = 1;
+  nextJobId = 1;
   readonly discovery = { udp_enabled: true, ssdp_enabled: false };
   /** private download libraries of accounts (only their summary matters here) */
   readonly downloadLibraries = new Map<string, { name: string; track_count: number; total_size_bytes: number; active_jobs: number }>();
