@@ -42,11 +42,17 @@ export function useAuthSession({ notify, navigation }: Options) {
     [enterSignedOut],
   );
 
+  // Only the latest restore may decide the state (a quick "重试" starts a second one).
+  const restoreSeq = useRef(0);
+
   const restore = useCallback(async () => {
+    const mine = ++restoreSeq.current;
+    const current = () => mine === restoreSeq.current;
     stateRef.current = { kind: 'checking' };
     setState({ kind: 'checking' });
     try {
       const setup = await api.authStatus();
+      if (!current()) return;
       if (!setup.initialized) {
         clearToken();
         enterSignedOut({ kind: 'register' });
@@ -57,8 +63,10 @@ export function useAuthSession({ notify, navigation }: Options) {
         return;
       }
       const user = await api.me();
+      if (!current()) return;
       setState({ kind: 'authenticated', user });
     } catch (err) {
+      if (!current()) return;
       if (err instanceof ApiError && err.status === 401) {
         clearToken();
         enterSignedOut({ kind: 'login' });
