@@ -32,7 +32,7 @@ function libraryName(st: State, raw: unknown, kind: string, self?: string): stri
 }
 
 function libraryJson(st: State, l: LibraryRec) {
-  return { ...l, directories: l.directories.map((d) => ({ ...d })), ...st.library.libraryTotals(l.id) };
+  return { ...l, directories: l.directories.map((d) => ({ ...d })), ...st.libraryTotals(l.id) };
 }
 
 /** The mounted directory that overlaps a path, if any. */

@@ -3,14 +3,21 @@ import { HttpError, queryInt, sendJson } from './http.js';
 import { lyricsContent, lyricsPlain } from './lyrics.js';
 import type { Router } from './router.js';
 import { filterFrom, requireMusic, visibleTrack } from './tracks.js';
+import { requireAudiobook } from './bookroutes.js';
 import { trackJson } from './trackjson.js';
 
 const FORMATS = new Set(['mp3', 'aac', 'opus']);
 
 export function registerMedia(r: Router): void {
   r.get('/api/v1/tracks/:id/stream', (ctx) => {
-    const a = requireMusic(ctx, true);
-    const t = visibleTrack(ctx, a);
+    // chapter files of audiobooks stream through the same endpoint
+    const chapterFile = ctx.st.bookTracks.get(ctx.params.id);
+    let t;
+    if (chapterFile) {
+      const a = requireAudiobook(ctx, true);
+      if (!ctx.st.allowedLibraries(a).has(chapterFile.libraryId)) throw new HttpError(404, 'track not found');
+      t = chapterFile;
+    } else t = visibleTrack(ctx, requireMusic(ctx, true));
     const { query, req, res } = ctx;
     const transcode = query.get('transcode')?.trim().toLowerCase() || undefined;
     if (transcode && !FORMATS.has(transcode)) throw new HttpError(400, 'unsupported transcode format');

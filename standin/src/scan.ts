@@ -28,7 +28,7 @@ export class Scanner {
       this.kind = kind;
       this.id = `scan-${Date.now().toString(36)}`;
       this.processed = 0;
-      this.total = kind === 'music' ? this.st.library.tracks.filter((t) => !t.deleted && t.libraryId).length : 0;
+      this.total = kind === 'music' ? this.st.library.tracks.filter((t) => !t.deleted && t.libraryId).length : this.st.bookTracks.size;
       this.state = 'running';
       this.schedule();
     }

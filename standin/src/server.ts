@@ -18,6 +18,7 @@ import { registerBatches } from './batchroutes.js';
 import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
 import { registerBrowse } from './browse.js';
+import { registerBooks } from './bookroutes.js';
 import { registerCast } from './cast.js';
 import { registerHidden } from './hidden.js';
 import { registerLibraryAdmin } from './libadmin.js';
@@ -43,6 +44,7 @@ function buildApi(): Router {
   registerSources(r);
   registerPlugins(r);
   registerImports(r);
+  registerBooks(r);
   registerLibraryAdmin(r);
   return r;
 }

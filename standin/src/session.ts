@@ -68,7 +68,7 @@ export function requireAdmin(ctx: Ctx): Account {
 export function userJson(st: State, a: Account): Record<string, unknown> {
   const libs = st.library.libraries
     .filter((l) => a.role === 'admin' || a.libraries.has(l.id))
-    .map((l) => ({ id: l.id, name: l.name, kind: l.kind, permission: st.permission(a, l.id) ?? 'view', ...st.library.libraryTotals(l.id) }));
+    .map((l) => ({ id: l.id, name: l.name, kind: l.kind, permission: st.permission(a, l.id) ?? 'view', ...st.libraryTotals(l.id) }));
   const o: Record<string, unknown> = {
     id: a.id,
     username: a.username,

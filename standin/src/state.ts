@@ -4,6 +4,8 @@ import { EventHub } from './events.js';
 import { Library, type TrackRec } from './library.js';
 import { applyPreset } from './presets.js';
 import { Scanner } from './scan.js';
+import { generateBooks, type BookRec } from './books.js';
+import type { BookProgressRec } from './bookroutes.js';
 import type { ScrapeSource } from './sources.js';
 import type { DownloadJob, Plugin } from './plugins.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
@@ -83,6 +85,13 @@ export class State {
   scrapeSources: ScrapeSource[] = [];
   readonly plugins: Plugin[] = [];
   readonly downloads: DownloadJob[] = [];
+  readonly books: BookRec[];
+  readonly bookTracks = new Map<string, TrackRec>();
+  readonly bookProgress = new Map<string, Map<string, BookProgressRec>>();
+  readonly bookRules = new Map<string, { intro_skip_ms: number; outro_skip_ms: number; keep_first_intro: boolean; segments: unknown[]; updated_at: string }>();
+  readonly bookmarks: { id: string; user_id: string; book_id: string; track_id: string; position_ms: number; note: string; created_at: string; chapter_index: number; chapter_title: string; chapter_position_ms: number; book_position_ms: number }[] = [];
+  readonly bookEvents = new Map<string, { event_id: string; book_id: string; track_id: string; chapter_index: number; listened_ms: number; played_at: string }[]>();
+  nextBookmarkId = 1;
   nextPluginId = 1;
   nextJobId = 1;
   readonly discovery = { udp_enabled: true, ssdp_enabled: false };
@@ -93,6 +102,9 @@ export class State {
 
   constructor(readonly options: StateOptions) {
     this.library = new Library(options.tracks, options.seed);
+    const shelf = generateBooks(options.tracks === 0 ? 0 : Math.min(40, Math.max(8, Math.round(options.tracks / 25))), options.seed);
+    this.books = shelf.books;
+    for (const t of shelf.tracks) this.bookTracks.set(t.id, t);
     // a seeded server counts as set up; a fresh one shows administrators the first-run guide
     this.onboardingCompleted = options.accounts === 'admin';
   }
@@ -141,6 +153,16 @@ export class State {
   allowedLibraries(a: Account): Set<string> {
     if (a.role === 'admin') return new Set(this.library.libraries.map((l) => l.id));
     return new Set(a.libraries.keys());
+  }
+
+  /** Track count and size of a library; audiobook libraries count their chapter files. */
+  libraryTotals(id: string): { track_count: number; total_size_bytes: number } {
+    const lib = this.library.libraries.find((l) => l.id === id);
+    if (lib?.kind !== 'audiobook') return this.library.libraryTotals(id);
+    const files = new Set(this.books.filter((b) => b.library_id === id).flatMap((b) => b.chapters.map((c) => c.track_id)));
+    let total_size_bytes = 0;
+    for (const f of files) total_size_bytes += this.bookTracks.get(f)?.sizeBytes ?? 0;
+    return { track_count: files.size, total_size_bytes };
   }
 
   hiddenFor(a: Account): Map<string, string> {

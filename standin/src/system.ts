@@ -1,7 +1,7 @@
 import { HttpError, readJson, sendJson } from './http.js';
 import type { Ctx, Router } from './router.js';
 import { requireAdmin, requireUser } from './session.js';
-import type { State } from './state.js';
+import type { Account, State } from './state.js';
 
 export const VERSION = '0.2.8';
 
@@ -21,7 +21,44 @@ function featureStatus(ctx: Ctx): Record<string, boolean> {
 }
 
 function librariesJson(st: State, allowed: Set<string>) {
-  return st.library.libraries.filter((l) => allowed.has(l.id)).map((l) => ({ ...l, directories: l.directories.map((d) => ({ ...d })), ...st.library.libraryTotals(l.id) }));
+  return st.library.libraries.filter((l) => allowed.has(l.id)).map((l) => ({ ...l, directories: l.directories.map((d) => ({ ...d })), ...st.libraryTotals(l.id) }));
+}
+
+function audiobookStatus(st: State, a: Account) {
+  const allowed = st.allowedLibraries(a);
+  const libs = st.library.libraries.filter((l) => l.kind === 'audiobook' && allowed.has(l.id));
+  const per = libs.map((l) => {
+    const books = st.books.filter((b) => b.library_id === l.id);
+    return {
+      id: l.id,
+      name: l.name,
+      book_count: books.length,
+      chapter_count: books.reduce((s, b) => s + b.chapters.length, 0),
+      tagged_book_count: books.filter((b) => b.tags).length,
+      tag_count: new Set(books.flatMap((b) => b.tags.split(',').filter(Boolean))).size,
+      total_size_bytes: st.libraryTotals(l.id).total_size_bytes,
+      directories: l.directories.map((d) => ({ ...d })),
+    };
+  });
+  const sum = (k: 'book_count' | 'chapter_count' | 'tagged_book_count' | 'tag_count' | 'total_size_bytes') => per.reduce((s, l) => s + l[k], 0);
+  const scanning = st.scan.kind === 'audiobook' && st.scan.state !== 'idle';
+  return {
+    book_count: sum('book_count'),
+    chapter_count: sum('chapter_count'),
+    tagged_book_count: sum('tagged_book_count'),
+    tag_count: sum('tag_count'),
+    total_size_bytes: sum('total_size_bytes'),
+    libraries: per,
+    scanning: scanning && st.scan.scanning,
+    scan_state: scanning ? st.scan.state : 'idle',
+    scan_control_state: scanning && st.scan.state === 'paused' ? 'paused' : undefined,
+    scan_discovered: scanning ? sum('book_count') : undefined,
+    scan_processed: scanning ? Math.round((st.scan.processed / Math.max(1, st.scan.total)) * sum('book_count')) : undefined,
+    scan_queued: 0,
+    scan_failed: 0,
+    last_scanned_at: st.scan.last_scanned_at,
+    last_error: null,
+  };
 }
 
 export function registerSystem(r: Router): void {
@@ -72,6 +109,7 @@ export function registerSystem(r: Router): void {
       last_error: st.scan.last_error,
       media_extract_concurrency: st.scrapeSettings.processing_concurrency,
       ingestion: st.scan.ingestion(),
+      audiobook: audiobookStatus(st, a),
     });
   });
 
