@@ -83,7 +83,8 @@ bool isPrintableAscii(std::string_view s) {
     return true;
 }
 
-bool headHasForbiddenBytes(std::string_view head) {
+bool headHasForbiddenBytes(std::string_view head, bool atLineStart) {
+    if (atLineStart && !head.empty() && (head[0] == ' ' || head[0] == '\t')) return true;
     for (std::size_t i = 0; i < head.size(); ++i) {
         char c = head[i];
         if (c == '\0') return true;

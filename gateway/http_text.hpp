@@ -33,7 +33,8 @@ bool isHopByHop(const boost::beast::http::fields& f, std::string_view name);
 bool isPrintableAscii(std::string_view s);
 
 // Head violations the parser lets through: bare CR, NUL, obsolete line folding.
-bool headHasForbiddenBytes(std::string_view head);
+// `atLineStart`: the bytes before `head` ended a line.
+bool headHasForbiddenBytes(std::string_view head, bool atLineStart = false);
 
 // The response head for a fixed small answer from the gateway itself.
 void appendSimpleHead(std::string& out, unsigned code, std::string_view contentType, std::size_t length,

@@ -122,19 +122,32 @@ asio::awaitable<bool> writeReply(ClientConn& c, const fnoswebui::Reply& reply, b
 enum class HeadOutcome { Ok, Closed, BadRequest, TooLarge };
 
 asio::awaitable<HeadOutcome> readHead(ClientConn& c, RequestParser& p, std::size_t maxHead) {
+    // The parser takes the head a field at a time, so its own limit does not see the
+    // whole head: count here.
+    std::size_t headBytes = 0;
+    bool atLineStart = false;
     for (;;) {
-        boost::system::error_code ec;
-        std::size_t used = 0;
-        if (c.buf.size() != 0) used = p.put(c.buf.data(), ec);
-        if (!ec && c.buf.size() != 0 && p.is_header_done()) {
-            std::string_view raw(static_cast<const char*>(c.buf.data().data()), used);
-            if (headHasForbiddenBytes(raw)) co_return HeadOutcome::BadRequest;
-            c.buf.consume(used);
-            co_return HeadOutcome::Ok;
+        if (c.buf.size() != 0) {
+            boost::system::error_code ec;
+            std::size_t used = 0;
+            try {
+                used = p.put(c.buf.data(), ec);
+            } catch (const std::length_error&) {
+                co_return HeadOutcome::TooLarge;  // one field line beyond what a header set can hold
+            }
+            if (used != 0) {
+                std::string_view raw(static_cast<const char*>(c.buf.data().data()), used);
+                if (headHasForbiddenBytes(raw, atLineStart)) co_return HeadOutcome::BadRequest;
+                atLineStart = raw.back() == '\n';
+                headBytes += used;
+                c.buf.consume(used);
+            }
+            if (!ec && p.is_header_done()) co_return HeadOutcome::Ok;
+            if (ec == http::error::header_limit) co_return HeadOutcome::TooLarge;
+            if (ec && ec != http::error::need_more) co_return HeadOutcome::BadRequest;
+            if (!ec && used != 0) continue;
         }
-        if (ec == http::error::header_limit) co_return HeadOutcome::TooLarge;
-        if (ec && ec != http::error::need_more) co_return HeadOutcome::BadRequest;
-        if (c.buf.size() > maxHead) co_return HeadOutcome::TooLarge;
+        if (headBytes + c.buf.size() > maxHead) co_return HeadOutcome::TooLarge;
         auto [rec, n] = co_await c.sock.async_read_some(c.buf.prepare(16 * 1024), use_tuple);
         if (rec || n == 0) co_return HeadOutcome::Closed;
         c.buf.commit(n);
@@ -153,7 +166,7 @@ bool headAcceptable(const RequestParser& p) {
     return true;
 }
 
-asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer> srv, std::shared_ptr<ClientConn> c) {
+asio::awaitable<void> serveRequests(std::shared_ptr<HttpServer> srv, std::shared_ptr<ClientConn> c) {
     const ServerLimits& lim = srv->limits;
     std::optional<RequestParser> p;
     bool first = true;
@@ -232,6 +245,15 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer> srv, std::shar
             keep = keep && ok;
         }
         if (!keep || !c->sock.is_open()) break;
+    }
+}
+
+asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer> srv, std::shared_ptr<ClientConn> c) {
+    try {
+        co_await serveRequests(srv, c);
+    } catch (const std::exception& e) {
+        // A fault in one exchange ends that connection only.
+        textLog(std::string("http: panic serving connection: ") + e.what());
     }
     c->disarmDeadline();
     c->stopWatching();

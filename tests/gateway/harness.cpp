@@ -231,6 +231,7 @@ void FakeUpstream::serveConn(int fd) {
     std::string pending;
     for (;;) {
         http::request_parser<http::string_body> p;
+        p.header_limit(4 << 20);
         p.body_limit(boost::none);
         if (!readMessage(fd, p, pending, after(60))) break;
         Recorded r;
@@ -318,6 +319,7 @@ bool Client::send(const std::string& raw) { return fd_ >= 0 && FakeUpstream::sen
 Response Client::read(bool head, double seconds) {
     Response r;
     http::response_parser<http::string_body> p;
+    p.header_limit(4 << 20);
     p.body_limit(boost::none);
     if (head) p.skip(true);
     r.complete = readMessage(fd_, p, pending_, after(seconds));

@@ -267,10 +267,10 @@ TEST(GatewayProxy, EventStreamArrivesEventByEvent) {
     FakeUpstream up([&](const Recorded&, int fd) {
         FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream; charset=utf-8\r\n"
                                "Transfer-Encoding: chunked\r\n\r\n");
-        FakeUpstream::send(fd, "f\r\ndata: first\n\n\r\n");
+        FakeUpstream::send(fd, "d\r\ndata: first\n\n\r\n");
         // The second event is only sent once the client holds the first one.
         if (!firstSeen.wait(20)) return false;
-        FakeUpstream::send(fd, "10\r\ndata: second\n\n\r\n0\r\n\r\n");
+        FakeUpstream::send(fd, "e\r\ndata: second\n\n\r\n0\r\n\r\n");
         return true;
     });
     RunningGateway g(up.url());
@@ -316,8 +316,7 @@ TEST(GatewayProxy, TrailersPassThrough) {
     ASSERT_TRUE(g.started);
     auto c = g.socket();
     c.send(get("/app/tunebarn/api/t", "Te: trailers\r\n"));
-    std::string raw = c.readUntil("\r\n0\r\n");
-    raw += c.readUntil("\r\n\r\n", 5);
+    std::string raw = c.readUntil("X-Checksum: 42\r\n\r\n");
     EXPECT_NE(raw.find("Trailer: X-Checksum\r\n"), std::string::npos) << raw;
     EXPECT_NE(raw.find("0\r\nX-Checksum: 42\r\n\r\n"), std::string::npos) << raw;
 }
@@ -429,8 +428,14 @@ TEST(GatewayServer, OversizedHeadGets431) {
     std::string big(1100 * 1024, 'a');
     auto r = c.exchange(get("/app/tunebarn/api/x", "X-Big: " + big + "\r\n"));
     EXPECT_EQ(r.status, 431);
+    // One line larger than a header set can hold is refused the same way.
+    auto one = g.socket();
+    EXPECT_EQ(one.exchange(get("/app/tunebarn/api/x", "X-Big: " + std::string(100 * 1024, 'c') + "\r\n")).status, 431);
+    // Half a mebibyte of ordinary headers passes.
+    std::string many;
+    for (int i = 0; i < 64; ++i) many += "X-Fine-" + std::to_string(i) + ": " + std::string(8 * 1024, 'b') + "\r\n";
     auto ok = g.socket();
-    EXPECT_EQ(ok.exchange(get("/app/tunebarn/api/x", "X-Fine: " + std::string(512 * 1024, 'b') + "\r\n")).status, 200);
+    EXPECT_EQ(ok.exchange(get("/app/tunebarn/api/x", many)).status, 200);
 }
 
 TEST(GatewayServer, PipelinedRequestsAnsweredInOrder) {
