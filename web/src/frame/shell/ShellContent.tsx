@@ -5,7 +5,7 @@ import { AccountSettings } from '../account/AccountSettings';
 import { useFrame } from '../FrameContext';
 import { GeneralSettingsSection } from '../settings';
 import { EmptyView } from './EmptyView';
-import { AUDIOBOOK_NAV, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
+import { AUDIOBOOK_NAV, isAdmin, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
 
 function placeholder<T extends string>(entries: NavEntry<T>[], id: T, fallbackTitle: string) {
   const e = entries.find((x) => x.id === id);
@@ -14,7 +14,9 @@ function placeholder<T extends string>(entries: NavEntry<T>[], id: T, fallbackTi
 
 function SettingsContent() {
   const f = useFrame();
-  const section = f.settingsSection;
+  // A section left open by an administrator is not shown to the next, non-administrator user.
+  const allowed = isAdmin(f.user) || !SETTINGS_NAV.find((e) => e.id === f.settingsSection)?.adminOnly;
+  const section = allowed ? f.settingsSection : 'general';
   let body;
   if (section === 'general') body = <GeneralSettingsSection />;
   else if (section === 'account') body = <AccountSettings />;
