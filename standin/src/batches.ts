@@ -110,8 +110,12 @@ export class BatchRunner {
       if (!Number.isInteger(index) || index < 0 || index >= item.candidates.length) throw new HttpError(400, 'invalid candidate_index');
       if (!Array.isArray(e.fields) || !e.fields.every(isMetaField)) throw new HttpError(400, 'invalid fields');
       queue.push({ track_id: item.track_id, candidate_index: index, fields: e.fields as MetaField[] });
+    }
+    // only a fully valid request marks items
+    for (const q of queue) {
+      const item = b.items.find((i) => i.track_id === q.track_id)!;
       item.applying = true;
-      item.pending_fields = e.fields as string[];
+      item.pending_fields = q.fields;
     }
     b.applyQueue = queue;
     b.apply_progress = { total: queue.length, completed: 0, succeeded: 0, retryable: 0, failed: 0, current: {}, finished: false, phase: 'preparing' };

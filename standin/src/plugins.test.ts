@@ -19,7 +19,9 @@ describe('plugin marketplace', () => {
     expect(made.status).toBe(201);
     expect((await call('POST', '/api/v1/admin/providers', { kind: 'xiaoai_bridge' })).status).toBe(409);
     const id = made.json.id;
-    expect((await call('PATCH', `/api/v1/admin/providers/${id}`, { credentials: { access_token: '12ab' } })).status).toBe(400);
+    expect((await call('PATCH', `/api/v1/admin/providers/${id}`, { credentials: { access_token: '12ab' }, display_name: 'Renamed' })).status).toBe(400);
+    // the refused change left nothing behind
+    expect((await call('GET', '/api/v1/admin/providers')).json.providers.find((p: { id: string }) => p.id === id)).toMatchObject({ display_name: 'Tunebarn XiaoAI Bridge', credential_configured: false });
     const ok = await call('PATCH', `/api/v1/admin/providers/${id}`, { base_url: 'http://127.0.0.1:18090/', enabled: true, credentials: { access_token: '123456' } });
     expect(ok.json).toMatchObject({ base_url: 'http://127.0.0.1:18090', enabled: true, credential_configured: true });
     expect(ok.json.credentials).toBeUndefined();

@@ -21,6 +21,8 @@ export interface Plugin {
 
 export interface DownloadJob {
   id: string;
+  /** music downloads and audiobook chapter downloads share the queue */
+  scope?: 'music' | 'audiobook';
   userId: string;
   plugin_id: string;
   track: Record<string, unknown>;
@@ -74,7 +76,7 @@ function canDownload(a: Account): boolean {
 }
 
 /** A job moves on with time: queued, resolving, downloading, indexing, completed. */
-function jobJson(j: DownloadJob) {
+export function jobJson(j: DownloadJob) {
   let status = j.status;
   let progress = status === 'completed' ? j.total_bytes : 0;
   if (status === 'queued') {
@@ -123,22 +125,18 @@ export function registerPlugins(r: Router): void {
     requireAdmin(ctx);
     const p = plugin(ctx.st, ctx.params.id);
     const body = await readJson(ctx.req);
-    if ('display_name' in body) {
-      if (typeof body.display_name !== 'string' || !body.display_name.trim()) throw new HttpError(400, 'invalid display_name');
-      p.display_name = body.display_name.trim();
-    }
-    if ('base_url' in body) p.base_url = baseUrl(body.base_url);
-    if ('enabled' in body) {
-      if (typeof body.enabled !== 'boolean') throw new HttpError(400, 'invalid enabled');
-      p.enabled = body.enabled;
-    }
-    if ('settings' in body) {
-      if (!body.settings || typeof body.settings !== 'object' || Array.isArray(body.settings)) throw new HttpError(400, 'invalid settings');
-      p.settings = body.settings as Record<string, unknown>;
-    }
+    const pin = (credentials(body.credentials) ?? {}).access_token;
+    if (p.kind === 'xiaoai_bridge' && pin && !/^\d{6}$/.test(pin)) throw new HttpError(400, 'access_token must be six digits');
+    if ('display_name' in body && (typeof body.display_name !== 'string' || !body.display_name.trim())) throw new HttpError(400, 'invalid display_name');
+    if ('enabled' in body && typeof body.enabled !== 'boolean') throw new HttpError(400, 'invalid enabled');
+    if ('settings' in body && (!body.settings || typeof body.settings !== 'object' || Array.isArray(body.settings))) throw new HttpError(400, 'invalid settings');
+    const base = 'base_url' in body ? baseUrl(body.base_url) : p.base_url;
+    if ('display_name' in body) p.display_name = (body.display_name as string).trim();
+    p.base_url = base;
+    if ('enabled' in body) p.enabled = body.enabled as boolean;
+    if ('settings' in body) p.settings = body.settings as Record<string, unknown>;
     const creds = credentials(body.credentials);
     if (creds) p.credentials = { ...p.credentials, ...creds };
-    if (p.kind === 'xiaoai_bridge' && p.credentials.access_token && !/^\d{6}$/.test(p.credentials.access_token)) throw new HttpError(400, 'access_token must be six digits');
     sendJson(ctx.res, 200, pluginJson(p));
   });
 
@@ -212,7 +210,7 @@ export function registerPlugins(r: Router): void {
 
   r.get('/api/v1/download/jobs', (ctx) => {
     const a = downloader(ctx);
-    sendJson(ctx.res, 200, { jobs: ctx.st.downloads.filter((j) => j.userId === a.id).map(jobJson) });
+    sendJson(ctx.res, 200, { jobs: ctx.st.downloads.filter((j) => j.userId === a.id && j.scope !== 'audiobook').map(jobJson) });
   });
 
   r.post('/api/v1/download/jobs', async (ctx) => {
@@ -240,7 +238,7 @@ export function registerPlugins(r: Router): void {
   });
 
   const job = (ctx: Ctx, a: Account) => {
-    const j = ctx.st.downloads.find((x) => x.id === ctx.params.id && x.userId === a.id);
+    const j = ctx.st.downloads.find((x) => x.id === ctx.params.id && x.userId === a.id && x.scope !== 'audiobook');
     if (!j) throw new HttpError(404, 'job not found');
     return j;
   };

@@ -12,6 +12,10 @@ export function applyPreset(st: State): void {
     { id: `plugin-${st.nextPluginId++}`, kind: 'solara', display_name: 'Solara', base_url: 'http://127.0.0.1:8090', enabled: true, settings: { sources: 'kuwo,netease' }, credentials: {}, health_status: 'healthy' },
     { id: `plugin-${st.nextPluginId++}`, kind: 'gomusic', display_name: 'GoMusic', base_url: 'http://127.0.0.1:8080', enabled: true, settings: {}, credentials: {}, health_status: 'healthy' },
   );
+  st.abPlugins.push(
+    { id: `abplugin-${st.nextPluginId++}`, display_name: '喜马拉雅', base_url: 'http://127.0.0.1:8095', enabled: true, settings: { adapter: 'ximalaya', project_url: '', request_delay_ms: '1000' }, adapter: 'ximalaya', credentials: {}, health_status: 'healthy' },
+    { id: `abplugin-${st.nextPluginId++}`, display_name: '豆瓣读书', base_url: '', enabled: true, settings: { adapter: 'douban', project_url: '', request_delay_ms: '1000' }, adapter: 'douban', credentials: {}, health_status: 'healthy' },
+  );
   seedListening(st, admin, 240);
   seedListening(st, listener, 60);
   const ids = st.library.tracks.filter((t) => t.libraryId === 'lib-music').map((t) => t.id);

@@ -19,6 +19,7 @@ import { registerCollections } from './collections.js';
 import { registerDiscovery } from './discovery.js';
 import { registerBrowse } from './browse.js';
 import { registerBooks } from './bookroutes.js';
+import { registerAudiobookPlugins } from './abplugins.js';
 import { registerCast } from './cast.js';
 import { registerHidden } from './hidden.js';
 import { registerLibraryAdmin } from './libadmin.js';
@@ -45,6 +46,7 @@ function buildApi(): Router {
   registerPlugins(r);
   registerImports(r);
   registerBooks(r);
+  registerAudiobookPlugins(r);
   registerLibraryAdmin(r);
   return r;
 }

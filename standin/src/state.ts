@@ -8,6 +8,7 @@ import { generateBooks, type BookRec } from './books.js';
 import type { BookProgressRec } from './bookroutes.js';
 import type { ScrapeSource } from './sources.js';
 import type { DownloadJob, Plugin } from './plugins.js';
+import type { AbPlugin } from './abplugins.js';
 import { defaultScrapeSettings, type ScrapeSettings } from './scrapesettings.js';
 
 export type Role = 'admin' | 'member';
@@ -85,6 +86,7 @@ export class State {
   scrapeSources: ScrapeSource[] = [];
   readonly plugins: Plugin[] = [];
   readonly downloads: DownloadJob[] = [];
+  readonly abPlugins: AbPlugin[] = [];
   readonly books: BookRec[];
   readonly bookTracks = new Map<string, TrackRec>();
   readonly bookProgress = new Map<string, Map<string, BookProgressRec>>();
