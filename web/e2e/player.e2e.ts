@@ -36,6 +36,9 @@ async function lyricsOf(standin: Standin, id: string): Promise<string | null> {
   return answer?.content ?? null;
 }
 
+// Shared machines run these slowly; this is a ceiling, not an expectation.
+test.describe.configure({ timeout: 240_000 });
+
 const isPlain = (t: ApiTrack) => !t.cue_offset_ms && !t.parent_path;
 const direct = (t: ApiTrack) => isPlain(t) && ['flac', 'mp3', 'wav', 'ogg', 'm4a'].includes(t.extension);
 

@@ -83,7 +83,7 @@ function OpenFullPlayer() {
       <div className={`music-full-player__body is-pane-${pane}`}>
         <div className="music-full-player__stage">
           {pane === 'cover' ? (
-            <button type="button" className="music-full-player__cover" aria-label="显示歌词" onClick={() => setPane('lyrics')}>
+            <button type="button" className="music-full-player__cover" aria-label="点击封面显示歌词" onClick={() => setPane('lyrics')}>
               <CoverTile track={track} size="large" />
             </button>
           ) : pane === 'lyrics' ? (

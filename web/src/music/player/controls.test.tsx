@@ -1,0 +1,148 @@
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { trackDuration } from './engine';
+import { MusicFullPlayer } from './FullPlayer';
+import { PlaybackSettingsSection } from './PlaybackSettingsSection';
+import { MusicPlayerBar } from './PlayerBar';
+import { useMusicPlayer, type MusicPlayer } from './PlayerProvider';
+import { makeTrack } from './testing/fakeApi';
+import { renderPlayer, stubMediaElement } from './testing/renderPlayer';
+import { formatTime } from './track';
+
+const tracks = ['a', 'b', 'c', 'd'].map((id) => makeTrack(id, { title: `Song ${id.toUpperCase()}` }));
+
+let player: MusicPlayer | null = null;
+function Grab() {
+  player = useMusicPlayer();
+  return null;
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  stubMediaElement();
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  player = null;
+});
+
+describe('times and durations', () => {
+  it.each([
+    [0, '0:00'],
+    [59.9, '0:59'],
+    [61, '1:01'],
+    [3725, '62:05'],
+    [-1, '0:00'],
+    [NaN, '0:00'],
+    [Infinity, '0:00'],
+  ])('%f s prints %s', (s, text) => {
+    expect(formatTime(s)).toBe(text);
+  });
+
+  it.each([
+    [{ cue_duration_ms: 90500, duration_seconds: 300 }, 90.5],
+    [{ cue_duration_ms: 0, duration_seconds: 183.5 }, 183.5],
+    [{ duration_seconds: undefined }, 0],
+  ])('%j lasts %f s', (extra, seconds) => {
+    expect(trackDuration(makeTrack('x', extra))).toBe(seconds);
+  });
+});
+
+describe('player bar', () => {
+  it('shows the idle state and disables what needs a track', () => {
+    renderPlayer(<MusicPlayerBar />, tracks);
+    expect(screen.getByText('选择一首音乐开始播放')).toBeInTheDocument();
+    expect(screen.getByText('准备就绪，选择一首音乐开始播放')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '查看歌词' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: '播放', exact: true } as never)).toBeDisabled();
+    expect(screen.getByRole('button', { name: '上一首' })).toBeDisabled();
+    expect(screen.getByRole('slider', { name: '播放进度' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: '打开播放队列，当前 0 首' })).toHaveAttribute('title', '播放队列（0 首）');
+  });
+
+  it('shows the track, mutes and reports the volume', async () => {
+    renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+      </>,
+      tracks,
+    );
+    await act(async () => player!.playTrack(tracks[1], tracks));
+    expect(screen.getByText('Song B')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '打开播放队列，当前 4 首' })).toBeInTheDocument();
+    fireEvent.change(screen.getByRole('slider', { name: '音量' }), { target: { value: '0.37' } });
+    expect(screen.getByText('37%')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: '静音' }));
+    expect(screen.getByText('0%')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '取消静音' })).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: /^切换播放模式/ }));
+    expect(screen.getByRole('button', { name: '切换播放模式，当前单曲循环' })).toHaveAttribute('title', '单曲循环');
+  });
+});
+
+describe('full player', () => {
+  async function open() {
+    const view = renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+        <MusicFullPlayer />
+      </>,
+      [...tracks, makeTrack('x')],
+    );
+    await act(async () => player!.playTrack(tracks[0], ['a', 'missing', 'b', 'c']));
+    fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' }));
+    return view;
+  }
+
+  it('opens, switches panes and closes with Escape', async () => {
+    await open();
+    const dialog = screen.getByRole('dialog', { name: '音乐播放器专属界面' });
+    expect(within(dialog).getByRole('heading', { name: 'Song A' })).toBeInTheDocument();
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: '点击封面显示歌词' })));
+    expect(within(dialog).getByRole('button', { name: '显示封面' })).toHaveAttribute('aria-pressed', 'true');
+    fireEvent.click(within(dialog).getByRole('button', { name: '显示封面' }));
+    expect(within(dialog).getByRole('button', { name: '显示歌词' })).toHaveAttribute('aria-pressed', 'false');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: '音乐播放器专属界面' })).toBeNull();
+  });
+
+  it('lists resolved queue entries and plays the chosen entry by its own queue position', async () => {
+    await open();
+    const dialog = screen.getByRole('dialog', { name: '音乐播放器专属界面' });
+    fireEvent.click(within(dialog).getByRole('button', { name: '播放队列' }));
+    expect(within(dialog).getByText('共 3 首')).toBeInTheDocument();
+    const rows = within(dialog).getAllByRole('button', { name: /Song/ }).filter((b) => b.hasAttribute('data-queue-index'));
+    expect(rows.map((r) => r.getAttribute('data-queue-index'))).toEqual(['0', '2', '3']);
+    await act(async () => fireEvent.click(rows[2]));
+    expect(player!.currentTrack?.id).toBe('c');
+    expect(player!.queueIndex).toBe(3);
+  });
+
+  it('shows the output badges of the track', async () => {
+    await open();
+    const dialog = screen.getByRole('dialog', { name: '音乐播放器专属界面' });
+    expect(within(dialog).getByText('直传')).toHaveAttribute('title', '音频输出方式');
+    expect(within(dialog).getByText('FLAC')).toBeInTheDocument();
+  });
+});
+
+describe('playback preferences', () => {
+  it('saves the whole record on every change and reads a bad bit rate back as 192k', () => {
+    localStorage.setItem('tunebarn.transcoding-settings.v1', JSON.stringify({ enabled: true, bitrate: '520k' }));
+    renderPlayer(<PlaybackSettingsSection />, tracks);
+    expect(screen.getByRole('heading', { name: '播放偏好设置' })).toBeInTheDocument();
+    expect(screen.getByLabelText('目标码率')).toHaveValue('192k');
+    const heard: unknown[] = [];
+    window.addEventListener('transcoding-settings-changed', (e) => heard.push((e as CustomEvent).detail), { once: true });
+    fireEvent.change(screen.getByLabelText('局域网播放偏好'), { target: { value: 'transcode' } });
+    const stored = JSON.parse(localStorage.getItem('tunebarn.transcoding-settings.v1')!);
+    expect(stored).toEqual({ enabled: true, transcode: 'mp3', bitrate: '192k', lanStrategy: 'transcode', wanStrategy: 'direct', strmStrategy: 'redirect' });
+    expect(heard).toEqual([stored]);
+    fireEvent.change(screen.getByLabelText('目标码率'), { target: { value: '256k' } });
+    fireEvent.change(screen.getByLabelText('STRM 流文件偏好'), { target: { value: 'proxy' } });
+    expect(JSON.parse(localStorage.getItem('tunebarn.transcoding-settings.v1')!)).toMatchObject({ bitrate: '256k', strmStrategy: 'proxy', lanStrategy: 'transcode' });
+  });
+});
