@@ -451,3 +451,54 @@ TEST(GatewayServer, PipelinedRequestsAnsweredInOrder) {
 
 }  // namespace
 }  // namespace fnostest
+
+namespace fnostest {
+namespace {
+
+TEST(GatewayProxy, ProtocolVariants) {
+    FakeUpstream up([](const Recorded& r, int fd) {
+        if (r.target == "/api/stream") {
+            FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nuntil-the-end");
+            return false;
+        }
+        return FakeUpstream::send(fd, FakeUpstream::answer(200, "body:" + r.body));
+    });
+    RunningGateway g(up.url());
+    ASSERT_TRUE(g.started);
+
+    // HTTP/1.0 client, answer of unknown length: no chunking, the close ends the body.
+    auto old = g.lan();
+    old.send("GET /api/stream HTTP/1.0\r\n\r\n");
+    std::string raw = old.readUntil("until-the-end");
+    EXPECT_EQ(raw.rfind("HTTP/1.1 200 ", 0), 0u) << raw;
+    EXPECT_EQ(raw.find("chunked"), std::string::npos) << raw;
+    EXPECT_TRUE(old.closedByPeer());
+
+    // Expect: 100-continue is answered before the body is sent.
+    auto c = g.lan();
+    c.send("POST /api/e HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_NE(c.readUntil("\r\n\r\n").find("HTTP/1.1 100 Continue"), std::string::npos);
+    c.send("data");
+    auto r = c.read();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "body:data");
+
+    // OPTIONS * is answered by the server itself.
+    auto o = g.lan();
+    EXPECT_EQ(o.exchange("OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
+}
+
+TEST(GatewayProxy, AllInterfacesListenerReportsPlainIPv4Peers) {
+    FakeUpstream up;
+    const int port = freePort();
+    RunningGateway g(up.url(), false, {{"FNOS_LISTEN_ADDR", " :" + std::to_string(port) + " "}});
+    ASSERT_TRUE(g.proc->waitForOutput("\"listen_address\":\":" + std::to_string(port) + "\"")) << g.proc->out();
+    auto c = Client::viaTcp(port);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c.exchange(get("/api/x")).status, 200);
+    ASSERT_TRUE(up.waitForRequests(1));
+    EXPECT_EQ(up.requests()[0].header("X-Forwarded-For"), "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace fnostest
