@@ -37,7 +37,7 @@ const defs = `
  * The mark on a 512 unit square: a barn whose door is a spinning record.
  * `detail` drops grooves and highlights for the small icon sizes.
  */
-function mark(detail) {
+function mark(detail, loft = true) {
   const grooves = detail
     ? [70, 60, 50, 40].map((r) => `<circle cx="256" cy="318" r="${r}" fill="none" stroke="#ffffff" stroke-opacity="0.09" stroke-width="2.5"/>`).join('')
       + '<path d="M 205 268 A 72 72 0 0 1 256 247" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="7" stroke-linecap="round"/>'
@@ -53,7 +53,7 @@ function mark(detail) {
     ${grooves}
     <circle cx="256" cy="318" r="${detail ? 26 : 34}" fill="url(#brand)"/>
     <circle cx="256" cy="318" r="${detail ? 7 : 10}" fill="${BG}"/>
-    <circle cx="256" cy="190" r="${detail ? 17 : 22}" fill="${BG}"/>`;
+    ${loft ? `<circle cx="256" cy="190" r="${detail ? 17 : 22}" fill="${BG}"/>` : ''}`;
 }
 
 /** Full-bleed square (manifest icons are also used as maskable: the mark stays inside the safe zone). */
@@ -72,12 +72,13 @@ function logoSvg(size) {
 function faviconSvg(size) {
   const detail = size >= 96;
   const small = size <= 32;
-  const scale = small ? 0.96 : 0.8;
+  // Tab icons are tiny: the mark fills more of the tile there.
+  const scale = small ? 1.1 : 0.8;
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${size}" height="${size}" viewBox="0 0 512 512">
     <defs>${defs}</defs>
     <rect width="512" height="512" rx="${small ? 96 : 116}" fill="${BG}"/>
     <rect width="512" height="512" rx="${small ? 96 : 116}" fill="url(#glow)"/>
-    <g transform="translate(256 262) scale(${scale}) translate(-256 -256)">${mark(detail)}</g>
+    <g transform="translate(256 ${small ? 256 : 262}) scale(${scale}) translate(-256 -254)">${mark(detail, size > 24)}</g>
   </svg>`;
 }
 
