@@ -89,22 +89,32 @@ test('playing a track advances time, sets the system media controls and steps th
 test('next, previous and the play mode', async ({ page, appUrl }) => {
   await signInAsAdmin(page, appUrl);
   await openLibrary(page);
-  await page.getByRole('button', { name: /^播放 / }).first().click();
   const title = bar(page).locator('.music-player-bar__title');
+  // Pausing after each step keeps a short track from ending and moving on by itself.
+  const pause = async () => {
+    await bar(page).getByRole('button', { name: '暂停', exact: true }).click();
+    await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+  };
+  await page.getByRole('button', { name: /^播放 / }).first().click();
   await expect(title).not.toHaveText('选择一首音乐开始播放');
+  await pause();
   const first = await title.innerText();
   await bar(page).getByRole('button', { name: '下一首' }).click();
   await expect(title).not.toHaveText(first);
+  await pause();
   const second = await title.innerText();
   await bar(page).getByRole('button', { name: '上一首' }).click();
   await expect(title).toHaveText(first);
+  await pause();
 
   const mode = bar(page).getByRole('button', { name: /^切换播放模式/ });
   await expect(mode).toHaveAttribute('title', '列表循环');
   await mode.click();
   await expect(mode).toHaveAttribute('title', '单曲循环');
   await bar(page).getByRole('button', { name: '下一首' }).click();
+  await expect(bar(page).getByRole('button', { name: '暂停', exact: true })).toBeVisible();
   await expect(title).toHaveText(first);
+  await pause();
   await mode.click();
   await expect(mode).toHaveAttribute('title', '随机播放');
   await mode.click();
@@ -187,7 +197,7 @@ test('the lyrics pane follows playback and the drawer opens from the bar', async
 
   await bar(page).getByRole('button', { name: '打开完整播放页' }).click();
   const player = page.getByRole('dialog', { name: '音乐播放器专属界面' });
-  await player.getByRole('button', { name: '显示歌词' }).first().click();
+  await player.getByRole('button', { name: '点击封面显示歌词' }).click();
   const active = player.locator('.music-player-lyric-line.is-active');
   await expect(active).toHaveCount(1);
   const firstLine = await active.getAttribute('data-line-index');
