@@ -34,7 +34,8 @@ export function sendNoContent(res: ServerResponse): void {
   res.end();
 }
 
-const MAX_BODY = 1 << 20;
+// playlist files of up to 5 MB arrive as JSON text
+const MAX_BODY = 8 << 20;
 
 /** Reads a JSON body; an empty body reads as an empty object. */
 export async function readJson(req: IncomingMessage): Promise<Record<string, unknown>> {

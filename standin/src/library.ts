@@ -222,8 +222,22 @@ export class Library {
     return out;
   }
 
+  /** Answers derived from one cached list, computed once per list. */
+  private derived = new WeakMap<number[], Map<string, unknown>>();
+
+  memo<T>(list: number[], key: string, make: () => T): T {
+    let m = this.derived.get(list);
+    if (!m) this.derived.set(list, (m = new Map()));
+    if (!m.has(key)) m.set(key, make());
+    return m.get(key) as T;
+  }
+
   initials(f: TrackFilter, sort: SortKey, desc: boolean): { initial: string; count: number; offset: number; track_id: string }[] {
     const list = this.list(f, sort, desc);
+    return this.memo(list, `initials:${sort}`, () => this.computeInitials(list, sort));
+  }
+
+  private computeInitials(list: number[], sort: SortKey): { initial: string; count: number; offset: number; track_id: string }[] {
     const out = new Map<string, { initial: string; count: number; offset: number; track_id: string }>();
     list.forEach((idx, pos) => {
       const t = this.tracks[idx];

@@ -81,8 +81,9 @@ export function registerTracks(r: Router): void {
   r.get('/api/v1/tracks/ids', (ctx) => {
     const a = requireMusic(ctx);
     const { sort, desc } = sortFrom(ctx.query);
-    const list = ctx.st.library.list(filterFrom(ctx, a), sort, desc);
-    sendJson(ctx.res, 200, { ids: list.map((i) => ctx.st.library.tracks[i].id), total: list.length });
+    const lib = ctx.st.library;
+    const list = lib.list(filterFrom(ctx, a), sort, desc);
+    sendJson(ctx.res, 200, { ids: lib.memo(list, 'ids', () => list.map((i) => lib.tracks[i].id)), total: list.length });
   });
 
   r.get('/api/v1/tracks/initials', (ctx) => {
@@ -99,16 +100,19 @@ export function registerTracks(r: Router): void {
     const a = requireMusic(ctx);
     const lib = ctx.st.library;
     const list = lib.list(filterFrom(ctx, a), 'title', false);
-    const artists = new Set<string>();
-    const formats = new Set<string>();
-    let size = 0;
-    for (const i of list) {
-      const t = lib.tracks[i];
-      artists.add(t.artist.text);
-      formats.add(t.ext);
-      size += t.sizeBytes;
-    }
-    sendJson(ctx.res, 200, { total: list.length, artist_count: artists.size, format_count: formats.size, total_size_bytes: size });
+    const stats = lib.memo(list, 'stats', () => {
+      const artists = new Set<string>();
+      const formats = new Set<string>();
+      let size = 0;
+      for (const i of list) {
+        const t = lib.tracks[i];
+        artists.add(t.artist.text);
+        formats.add(t.ext);
+        size += t.sizeBytes;
+      }
+      return { total: list.length, artist_count: artists.size, format_count: formats.size, total_size_bytes: size };
+    });
+    sendJson(ctx.res, 200, stats);
   });
 
   r.get('/api/v1/tracks/:id', (ctx) => {
