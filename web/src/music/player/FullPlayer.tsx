@@ -10,6 +10,7 @@ import { PositionSlider, TransportButtons, VolumeControl } from './controls/Tran
 import { LyricSettings } from './lyrics/LyricSettings';
 import { LyricsPane } from './lyrics/LyricsPane';
 import { loadLyricPrefs, saveLyricPrefs, type LyricPrefs } from './lyrics/lyricPrefs';
+import { currentLineIndex } from './lyrics/timing';
 import { useLyrics } from './lyrics/useLyrics';
 import { usePlayerContext, usePlayerState } from './PlayerProvider';
 import { QueuePane } from './QueuePane';
@@ -38,6 +39,12 @@ function OpenFullPlayer() {
   const fetchLyrics = useCallback((id: string) => api.lyrics(id), [api]);
   const lyrics = useLyrics(fetchLyrics, track?.id ?? null);
   const { closeFullPlayer, setLyricLine } = ui;
+  // The system media controls show the current line while this player is open, whatever the pane.
+  const lines = lyrics.status === 'ready' ? lyrics.lines : null;
+  const lineIndex = lines ? currentLineIndex(lines, state.currentTime) : -1;
+  const lineText = lines && lineIndex >= 0 ? lines[lineIndex].text : '';
+  useEffect(() => setLyricLine(lineText), [lineText, setLyricLine]);
+  useEffect(() => () => setLyricLine(''), [setLyricLine]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -87,7 +94,7 @@ function OpenFullPlayer() {
               <CoverTile track={track} size="large" />
             </button>
           ) : pane === 'lyrics' ? (
-            <LyricsPane lyrics={lyrics} position={state.currentTime} prefs={prefs} onSeek={engine.seek} onLine={setLyricLine} />
+            <LyricsPane lyrics={lyrics} position={state.currentTime} prefs={prefs} onSeek={engine.seek} />
           ) : (
             <QueuePane state={state} onPlay={(i) => void engine.playQueueIndex(i)} />
           )}

@@ -1,5 +1,5 @@
 // The full player's lyrics pane: follows the playing track, word by word where it can.
-import { useEffect, useMemo, useRef, type CSSProperties } from 'react';
+import { useMemo, useRef, type CSSProperties } from 'react';
 import { describeError } from '../../../api/core/errors';
 import type { LyricsState } from './useLyrics';
 import type { LyricPrefs } from './lyricPrefs';
@@ -12,14 +12,11 @@ interface Props {
   position: number;
   prefs: LyricPrefs;
   onSeek(seconds: number): void;
-  onLine(text: string): void;
 }
 
-export function LyricsPane({ lyrics, position, prefs, onSeek, onLine }: Props) {
+export function LyricsPane({ lyrics, position, prefs, onSeek }: Props) {
   const lines = lyrics.status === 'ready' ? lyrics.lines : null;
   const active = lines ? currentLineIndex(lines, position) : -1;
-  const activeText = lines && active >= 0 ? lines[active].text : '';
-  useEffect(() => onLine(activeText), [activeText, onLine]);
   const ref = useRef<HTMLDivElement>(null);
   useFollowScroll(ref, active, true);
 
