@@ -130,6 +130,17 @@ describe('audio streams', () => {
     expect((await stream(q)).status).toBe(status);
   });
 
+  it('sends stream files on to their proxied copy', async () => {
+    const strm = (await get('/api/v1/tracks?limit=1&query=.strm')).tracks[0];
+    expect(strm.extension).toBe('strm');
+    const first = await fetch(`${kit.base}/api/v1/tracks/${strm.id}/stream?access_token=${token}&start_ms=2000`, { redirect: 'manual' });
+    expect(first.status).toBe(302);
+    const next = new URL(first.headers.get('location')!, first.url);
+    expect(next.pathname).toBe(`/api/v1/tracks/${strm.id}/stream`);
+    expect([next.searchParams.get('proxy'), next.searchParams.get('start_ms'), next.searchParams.get('access_token')]).toEqual(['1', '2000', token]);
+    expect((await fetch(next)).headers.get('content-type')).toBe('audio/wav');
+  });
+
   it('logs stream requests with their query for browser tests', async () => {
     await stream('&start_ms=1234');
     const { requests } = (await kit.call('GET', '/__standin/requests?path=/api/v1/tracks/trk-000002/stream')).json;

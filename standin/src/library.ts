@@ -285,6 +285,9 @@ function generateTracks(count: number, seed: number): TrackRec[] {
   const artists: Named[] = [];
   const tracks: TrackRec[] = [];
   let idx = 0;
+  let albumNo = 0;
+  // every catalogue, however small, has a cue sheet album, a stream-file album and a hi-res album
+  const forced: Record<number, string> = { 1: 'cue', 3: 'strm', 5: 'dsf' };
   while (idx < count) {
     if (artists.length === 0 || r() < 0.35) artists.push(artistName(r));
     const albumArtist = pick(r, artists);
@@ -293,7 +296,8 @@ function generateTracks(count: number, seed: number): TrackRec[] {
     const genres = r() < 0.85 ? [pick(r, GENRES)] : r() < 0.5 ? [pick(r, GENRES), pick(r, GENRES)] : [];
     const libraryId = r() < 0.8 ? 'lib-music' : 'lib-archive';
     const dir = libraryId === 'lib-archive' ? '/vol2/archive' : r() < 0.85 ? '/vol1/music' : '/vol1/music-hires';
-    const albumExt = weighted(r, EXT_WEIGHTS);
+    const picked = weighted(r, EXT_WEIGHTS);
+    const albumExt = forced[albumNo++] ?? picked;
     const albumMod = BASE_TIME + Math.floor(r() * 700 * DAY);
     const size = intBetween(r, 6, 14);
     const discs = r() < 0.1 ? 2 : 1;
