@@ -1,9 +1,12 @@
 import { defineConfig } from '@playwright/test';
 
+// Each run keeps its artefacts apart: several runs may share this tree, and a run empties its output folder first.
+process.env.E2E_OUTPUT_DIR ??= `../test-results/e2e-${new Date().toISOString().replace(/[:.]/g, '-')}-${process.pid}`;
+
 export default defineConfig({
   testDir: '.',
   testMatch: '**/*.e2e.ts',
-  outputDir: '../test-results',
+  outputDir: process.env.E2E_OUTPUT_DIR,
   globalSetup: './global-setup.ts',
   // One stand-in serves the whole run; every test resets it, so tests run one at a time.
   workers: 1,

@@ -8,7 +8,8 @@ const strip = (p: string) => p.replace(/^\/app\/tunebarn/, '');
 export default defineConfig({
   base: '/app/tunebarn/',
   root: new URL('..', import.meta.url).pathname,
-  build: { outDir: 'dist' },
+  // run.mjs builds into a directory of its own; web/dist is the fallback for manual runs.
+  build: { outDir: process.env.E2E_DIST_DIR ?? 'dist' },
   preview: {
     proxy: {
       '/app/tunebarn/api': { target, rewrite: strip, ws: false },

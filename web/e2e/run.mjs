@@ -3,7 +3,8 @@
 // Uses $FNOS_GATEWAY_BIN (or a build under build/) when there is one; otherwise
 // builds the client and serves it with a preview server in the gateway's place.
 import { spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -20,15 +21,23 @@ if (!existsSync('/usr/bin/chromium')) {
   process.exit(1);
 }
 
-if (!gateway) {
-  console.log('e2e: no gateway build found; building the client for the preview server');
-  const built = spawnSync(bin('vite'), ['build'], { cwd: web, stdio: 'inherit' });
+const env = { ...process.env };
+let privateDist = null;
+if (gateway) {
+  env.FNOS_GATEWAY_BIN = gateway;
+} else {
+  // A build of our own: web/dist is shared with everyone else's builds and may change mid-run.
+  privateDist = mkdtempSync(join(tmpdir(), 'tunebarn-e2e-dist-'));
+  console.log(`e2e: no gateway build found; building the client into ${privateDist} for the preview server`);
+  const built = spawnSync(bin('vite'), ['build', '--outDir', privateDist, '--emptyOutDir'], { cwd: web, stdio: 'inherit' });
   if (built.status !== 0) process.exit(built.status ?? 1);
+  env.E2E_DIST_DIR = privateDist;
 }
 
 const result = spawnSync(bin('playwright'), ['test', '-c', join(web, 'e2e/playwright.config.ts'), ...process.argv.slice(2)], {
   cwd: web,
   stdio: 'inherit',
-  env: gateway ? { ...process.env, FNOS_GATEWAY_BIN: gateway } : process.env,
+  env,
 });
+if (privateDist) rmSync(privateDist, { recursive: true, force: true });
 process.exit(result.status ?? 1);
