@@ -20,7 +20,11 @@ describe('audiobook plugins', () => {
     expect((await call('POST', P, { settings: { adapter: 'xiaoai_bridge' } })).status).toBe(409);
     expect((await call('PATCH', `${P}/${made.json.id}`, { credentials: { access_token: 'abc', token: 'abc' } })).status).toBe(400);
     expect((await call('PATCH', `${P}/${made.json.id}`, { enabled: true })).json.enabled).toBe(true);
+    // the companion bridge shows in the music plugin centre too, and leaves it with the original
+    const music = async () => (await call('GET', '/api/v1/admin/providers')).json.providers.find((p: { kind: string }) => p.kind === 'xiaoai_bridge');
+    expect(await music()).toMatchObject({ enabled: true, base_url: 'http://127.0.0.1:18090' });
     expect((await call('DELETE', `${P}/${made.json.id}`)).status).toBe(204);
+    expect(await music()).toBeUndefined();
   });
 
   it('scrapes book metadata through an enabled plugin', async () => {

@@ -1,4 +1,5 @@
 import { requireAudiobook } from './bookroutes.js';
+import { mirrorFromAudiobook } from './companion.js';
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
 import { jobJson, type DownloadJob } from './plugins.js';
 import { hash32, intBetween, pick, rng } from './random.js';
@@ -90,24 +91,28 @@ export function registerAudiobookPlugins(r: Router): void {
     apply(p, body);
     if (adapter === 'douban') p.base_url = '';
     ctx.st.abPlugins.push(p);
+    mirrorFromAudiobook(ctx.st, p);
     sendJson(ctx.res, 201, json(p));
   });
   r.patch(`${P}/:id`, async (ctx) => {
     requireAdmin(ctx);
     const p = plugin(ctx.st, ctx.params.id);
     apply(p, await readJson(ctx.req));
+    mirrorFromAudiobook(ctx.st, p);
     sendJson(ctx.res, 200, json(p));
   });
   r.delete(`${P}/:id`, (ctx) => {
     requireAdmin(ctx);
     const p = plugin(ctx.st, ctx.params.id);
     ctx.st.abPlugins.splice(ctx.st.abPlugins.indexOf(p), 1);
+    mirrorFromAudiobook(ctx.st, p, true);
     sendNoContent(ctx.res);
   });
   r.post(`${P}/:id/test`, (ctx) => {
     requireAdmin(ctx);
     const p = plugin(ctx.st, ctx.params.id);
     p.health_status = p.adapter === 'douban' || p.base_url ? 'healthy' : 'unconfigured';
+    mirrorFromAudiobook(ctx.st, p);
     sendJson(ctx.res, 200, { healthy: p.health_status === 'healthy', health_status: p.health_status });
   });
 

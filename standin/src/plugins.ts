@@ -1,3 +1,4 @@
+import { mirrorFromMusic } from './companion.js';
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
 import { hash32, rng, pick } from './random.js';
 import type { Ctx, Router } from './router.js';
@@ -118,6 +119,7 @@ export function registerPlugins(r: Router): void {
       health_status: 'unknown',
     };
     ctx.st.plugins.push(p);
+    mirrorFromMusic(ctx.st, p);
     sendJson(ctx.res, 201, pluginJson(p));
   });
 
@@ -137,6 +139,7 @@ export function registerPlugins(r: Router): void {
     if ('settings' in body) p.settings = body.settings as Record<string, unknown>;
     const creds = credentials(body.credentials);
     if (creds) p.credentials = { ...p.credentials, ...creds };
+    mirrorFromMusic(ctx.st, p);
     sendJson(ctx.res, 200, pluginJson(p));
   });
 
@@ -144,6 +147,7 @@ export function registerPlugins(r: Router): void {
     requireAdmin(ctx);
     const p = plugin(ctx.st, ctx.params.id);
     ctx.st.plugins.splice(ctx.st.plugins.indexOf(p), 1);
+    mirrorFromMusic(ctx.st, p, true);
     sendNoContent(ctx.res);
   });
 
@@ -151,6 +155,7 @@ export function registerPlugins(r: Router): void {
     requireAdmin(ctx);
     const p = plugin(ctx.st, ctx.params.id);
     p.health_status = !p.base_url ? 'unconfigured' : p.kind === 'xiaoai_bridge' && !p.credentials.access_token ? 'unauthorized' : 'healthy';
+    mirrorFromMusic(ctx.st, p);
     sendJson(ctx.res, 200, { healthy: p.health_status === 'healthy', health_status: p.health_status });
   });
 
