@@ -40,6 +40,9 @@ export function MusicPlayerBar() {
           </span>
         </div>
       </div>
+      <div className="music-player-bar__progress" aria-hidden="true">
+        <span style={{ width: `${state.duration > 0 ? Math.min(100, (state.currentTime / state.duration) * 100) : 0}%` }} />
+      </div>
       <div className="music-player-bar__center">
         <TransportButtons state={state} engine={engine} />
         <PositionSlider state={state} engine={engine} />
