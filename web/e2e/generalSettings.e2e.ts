@@ -9,21 +9,27 @@ async function openGeneralSettings(page: Page, appUrl: string) {
 
 const bodyBackground = (page: Page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
 
-test('choosing "浅色" recolours at once and the page shell applies it on reload before the script runs', async ({ page, appUrl }) => {
-  await page.emulateMedia({ colorScheme: 'dark' });
-  await openGeneralSettings(page, appUrl);
-  const root = page.locator('html');
-  await expect(root).toHaveAttribute('data-theme', 'dark');
-  await expect.poll(() => bodyBackground(page)).toBe('rgb(16, 16, 21)');
+test.describe('theme', () => {
+  // Requests answered by a service worker would slip past page.route.
+  test.use({ serviceWorkers: 'block' });
 
-  await page.getByLabel('外观').selectOption({ label: '浅色' });
-  await expect(root).toHaveAttribute('data-theme', 'light');
-  await expect.poll(() => bodyBackground(page)).toBe('rgb(245, 243, 240)');
+  test('choosing "浅色" recolours at once and the page shell applies it on reload before the script runs', async ({ page, appUrl }) => {
+    await page.emulateMedia({ colorScheme: 'dark' });
+    await openGeneralSettings(page, appUrl);
+    const root = page.locator('html');
+    await expect(root).toHaveAttribute('data-theme', 'dark');
+    await expect.poll(() => bodyBackground(page)).toBe('rgb(16, 16, 21)');
 
-  // Without the client script only the shell's early theme script can set the attribute.
-  await page.route('**/assets/*.js', (route) => route.abort());
-  await page.reload();
-  await expect(root).toHaveAttribute('data-theme', 'light');
+    await page.getByLabel('外观').selectOption({ label: '浅色' });
+    await expect(root).toHaveAttribute('data-theme', 'light');
+    await expect.poll(() => bodyBackground(page)).toBe('rgb(245, 243, 240)');
+
+    // Without the client script only the shell's early theme script can set the attribute.
+    await page.route('**/assets/*.js', (route) => route.abort());
+    await page.reload();
+    await expect(root).toHaveAttribute('data-theme', 'light');
+    await expect(page.locator('#root')).toBeEmpty();
+  });
 });
 
 test('"恢复默认" returns to following the system and forgets the stored record', async ({ page, appUrl }) => {
