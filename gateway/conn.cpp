@@ -5,6 +5,40 @@
 
 namespace fnosgw {
 
+namespace {
+
+// Spare relay buffers, reused across connections (one io_context thread: no lock).
+constexpr std::size_t kSpareBuffers = 64;
+thread_local std::vector<std::unique_ptr<char[]>> spareBuffers;
+
+// Buffers that grew for an unusually large exchange are let go rather than kept per connection.
+constexpr std::size_t kKeepCapacity = 64 * 1024;
+
+}  // namespace
+
+char* ClientConn::relayBuffer() {
+    if (!chunk) {
+        if (!spareBuffers.empty()) {
+            chunk = std::move(spareBuffers.back());
+            spareBuffers.pop_back();
+        } else {
+            chunk = std::make_unique<char[]>(kRelayChunk);
+        }
+    }
+    return chunk.get();
+}
+
+void ClientConn::releaseBuffers() {
+    if (chunk) {
+        if (spareBuffers.size() < kSpareBuffers) spareBuffers.push_back(std::move(chunk));
+        chunk.reset();
+    }
+    if (buf.size() == 0 && buf.capacity() > kKeepCapacity) buf.shrink_to_fit();
+    if (head.capacity() > kKeepCapacity) std::string().swap(head);
+    if (upHead.capacity() > kKeepCapacity) std::string().swap(upHead);
+    if (gather.capacity() > 64) std::vector<asio::const_buffer>().swap(gather);
+}
+
 void ClientConn::armDeadline(Clock::time_point when) {
     deadline.expires_at(when);
     deadline.async_wait([self = shared_from_this()](boost::system::error_code ec) {

@@ -42,10 +42,12 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     asio::ip::tcp::socket* watchUpstream = nullptr;
     bool clientGone = false;
 
-    char* relayBuffer() {
-        if (!chunk) chunk = std::make_unique<char[]>(kRelayChunk);
-        return chunk.get();
-    }
+    ~ClientConn() { releaseBuffers(); }
+
+    // Relay buffers are lent per exchange, so idle keep-alive connections hold none.
+    char* relayBuffer();
+    // Gives back what only an exchange needs; called when the connection goes idle.
+    void releaseBuffers();
 
     // Closes the connection when `when` passes (per-request read limits).
     void armDeadline(Clock::time_point when);

@@ -173,6 +173,7 @@ asio::awaitable<void> serveRequests(std::shared_ptr<HttpServer> srv, std::shared
     for (;;) {
         if (c->buf.size() == 0) {
             if (srv->shuttingDown) break;
+            c->releaseBuffers();
             c->idle = true;
             c->armDeadline(Clock::now() + (first ? lim.readHead : lim.idle));
             auto [ec, n] = co_await c->sock.async_read_some(c->buf.prepare(16 * 1024), use_tuple);
