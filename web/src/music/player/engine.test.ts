@@ -329,6 +329,18 @@ describe('progress saves and errors', () => {
     expect(JSON.parse(localStorage.getItem('tunebarn.playback-resume')!)).toEqual({ trackId: 'b', position: 12.3 });
   });
 
+  it('keeps the listening stretch when the page goes away', async () => {
+    const { audio, engine, events } = setup();
+    current = engine;
+    engine.playTrack(tracks[0]);
+    await flush();
+    audio.metadata(200);
+    for (let t = 0; t <= 6; t += 0.5) audio.tick(t);
+    window.dispatchEvent(new Event('pagehide'));
+    expect(events).toHaveLength(1);
+    expect(events[0]).toMatchObject({ track_id: 'a', listened_ms: 6000, completed: false });
+  });
+
   it.each([
     [1, []],
     [2, ['音频加载中断，请检查服务器连接后重试']],

@@ -687,7 +687,11 @@ export class MusicEngine {
       if (document.visibilityState === 'hidden') this.saveImmediately();
       else if (document.visibilityState === 'visible') void this.resync();
     };
-    const onPageHide = () => this.saveImmediately();
+    const onPageHide = () => {
+      // Closing the tab ends the stretch of listening; the outbox keeps it.
+      this.emitListening('skip');
+      this.saveImmediately();
+    };
     const onFocus = () => void this.resync();
     window.addEventListener(MEDIA_FOCUS_EVENT, onFocusEvent);
     document.addEventListener('visibilitychange', onVisibility);
