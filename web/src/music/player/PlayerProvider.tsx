@@ -136,25 +136,54 @@ export function useMusicPlayer(): MusicPlayer | null {
   const ui = ctx?.ui;
   return useMemo(() => {
     if (!engine || !state || !ui) return null;
-    return {
-      ...state,
-      audio: engine.audio,
-      playTrack: engine.playTrack,
-      playQueueIndex: engine.playQueueIndex,
-      togglePlayback: engine.togglePlayback,
-      playNext: engine.playNext,
-      playPrevious: engine.playPrevious,
-      enqueue: engine.enqueue,
-      enqueueNext: engine.enqueueNext,
-      clearQueue: engine.clearQueue,
-      cyclePlayMode: engine.cyclePlayMode,
-      seek: engine.seek,
-      setVolume: engine.setVolume,
-      toggleMute: engine.toggleMute,
-      resolveTracksByIds: engine.resolveTracksByIds,
-      cacheTracks: engine.cacheTracks,
-      openLyrics: ui.openLyrics,
-      openFullPlayer: ui.openFullPlayer,
-    };
+    return { ...state, ...operations(engine), openLyrics: ui.openLyrics, openFullPlayer: ui.openFullPlayer };
   }, [engine, state, ui]);
+}
+
+export type MusicPlayerControls = Omit<MusicPlayer, 'currentTime' | 'duration' | 'volume' | 'muted'>;
+
+/**
+ * Like useMusicPlayer, without the position and volume: lists that only show what is playing
+ * use this so they do not re-render on every time update.
+ */
+export function useMusicPlayerControls(): MusicPlayerControls | null {
+  const ctx = useContext(PlayerContext);
+  const engine = ctx?.engine ?? null;
+  const last = useRef<{ key: unknown[]; value: PlayerState | null }>({ key: [], value: null });
+  const subscribe = useCallback((cb: () => void) => (engine ? engine.subscribe(cb) : () => {}), [engine]);
+  const get = useCallback(() => {
+    if (!engine) return null;
+    const s = engine.getSnapshot();
+    const key = [s.currentTrack, s.isPlaying, s.loading, s.queue, s.queueIds, s.queueIndex, s.playMode];
+    if (last.current.value && key.every((v, i) => v === last.current.key[i])) return last.current.value;
+    last.current = { key, value: s };
+    return s;
+  }, [engine]);
+  const state = useSyncExternalStore(subscribe, get, get);
+  const ui = ctx?.ui;
+  return useMemo(() => {
+    if (!engine || !state || !ui) return null;
+    const { currentTime: _t, duration: _d, volume: _v, muted: _m, ...rest } = state;
+    return { ...rest, ...operations(engine), openLyrics: ui.openLyrics, openFullPlayer: ui.openFullPlayer };
+  }, [engine, state, ui]);
+}
+
+function operations(engine: MusicEngine) {
+  return {
+    audio: engine.audio,
+    playTrack: engine.playTrack,
+    playQueueIndex: engine.playQueueIndex,
+    togglePlayback: engine.togglePlayback,
+    playNext: engine.playNext,
+    playPrevious: engine.playPrevious,
+    enqueue: engine.enqueue,
+    enqueueNext: engine.enqueueNext,
+    clearQueue: engine.clearQueue,
+    cyclePlayMode: engine.cyclePlayMode,
+    seek: engine.seek,
+    setVolume: engine.setVolume,
+    toggleMute: engine.toggleMute,
+    resolveTracksByIds: engine.resolveTracksByIds,
+    cacheTracks: engine.cacheTracks,
+  };
 }

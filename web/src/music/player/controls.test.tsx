@@ -4,7 +4,7 @@ import { trackDuration } from './engine';
 import { MusicFullPlayer } from './FullPlayer';
 import { PlaybackSettingsSection } from './PlaybackSettingsSection';
 import { MusicPlayerBar } from './PlayerBar';
-import { useMusicPlayer, type MusicPlayer } from './PlayerProvider';
+import { useMusicPlayer, useMusicPlayerControls, type MusicPlayer } from './PlayerProvider';
 import { makeTrack } from './testing/fakeApi';
 import { renderPlayer, stubMediaElement } from './testing/renderPlayer';
 import { formatTime } from './track';
@@ -144,5 +144,35 @@ describe('playback preferences', () => {
     fireEvent.change(screen.getByLabelText('目标码率'), { target: { value: '256k' } });
     fireEvent.change(screen.getByLabelText('STRM 流文件偏好'), { target: { value: 'proxy' } });
     expect(JSON.parse(localStorage.getItem('tunebarn.transcoding-settings.v1')!)).toMatchObject({ bitrate: '256k', strmStrategy: 'proxy', lanStrategy: 'transcode' });
+  });
+});
+
+describe('useMusicPlayerControls', () => {
+  it('re-renders for a new track but not for time updates', async () => {
+    let renders = 0;
+    function Counter() {
+      const controls = useMusicPlayerControls();
+      renders += 1;
+      return <span>{controls?.currentTrack?.title ?? 'none'}</span>;
+    }
+    renderPlayer(
+      <>
+        <Grab />
+        <Counter />
+      </>,
+      tracks,
+    );
+    await act(async () => player!.playTrack(tracks[2], tracks));
+    expect(screen.getByText('Song C')).toBeInTheDocument();
+    const before = renders;
+    const audio = player!.audio;
+    await act(async () => {
+      for (const t of [0.25, 0.5, 0.75]) {
+        Object.defineProperty(audio, 'currentTime', { value: t, configurable: true });
+        audio.dispatchEvent(new Event('timeupdate'));
+      }
+    });
+    expect(player!.currentTime).toBe(0.75);
+    expect(renders).toBe(before);
   });
 });

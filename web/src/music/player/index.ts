@@ -1,5 +1,5 @@
 // Music player: engine, controls, lyrics.
-export { MusicPlayerProvider, useMusicPlayer, type MusicPlayer } from './PlayerProvider';
+export { MusicPlayerProvider, useMusicPlayer, useMusicPlayerControls, type MusicPlayer, type MusicPlayerControls } from './PlayerProvider';
 export { MusicPlayerBar } from './PlayerBar';
 export { MusicFullPlayer } from './FullPlayer';
 export { PlaybackSettingsSection } from './PlaybackSettingsSection';
