@@ -25,8 +25,12 @@ export function useFollowScroll(container: RefObject<HTMLElement | null>, active
     if (!el || activeIndex < 0) return;
     if (pauseOnUser && Date.now() - lastUserMove.current < USER_PAUSE_MS) return;
     const line = el.querySelector<HTMLElement>(`[data-line-index="${activeIndex}"]`);
-    if (!line || typeof line.scrollIntoView !== 'function') return;
+    if (!line || typeof el.scrollTo !== 'function') return;
+    // Scroll only this container: scrollIntoView would also move the page around it.
+    const box = el.getBoundingClientRect();
+    const row = line.getBoundingClientRect();
+    const top = el.scrollTop + (row.top - box.top) - (box.height - row.height) / 2;
     const reduced = document.documentElement.dataset.reducedMotion === 'true';
-    line.scrollIntoView({ block: 'center', behavior: reduced ? 'auto' : 'smooth' });
+    el.scrollTo({ top: Math.max(0, top), behavior: reduced ? 'auto' : 'smooth' });
   }, [container, activeIndex, pauseOnUser]);
 }
