@@ -119,6 +119,8 @@ const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('butto
 await nav.waitFor({ timeout: 60_000 });
 await nav.click();
 await page.locator('.library-pager__summary').waitFor({ timeout: 60_000 });
+// BENCH_NO_BLUR=1 shows how much of the time goes to software-rendered backdrop blur.
+if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, *::after { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }' });
 
 // In the page: start an action, wait until the section is idle with the answer of the expected
 // request applied, then two frames (rendered and painted). Server time is that request's own
@@ -130,12 +132,10 @@ const measure = (kind, arg) =>
         performance.clearResourceTimings();
         const section = document.querySelector('.library-section');
         const input = document.querySelector('input[type="search"]');
-        const summary = () => document.querySelector('.library-pager__summary')?.textContent ?? '';
-        const before = summary();
         let matcher;
         const t0 = performance.now();
         if (kind === 'search') {
-          matcher = (url) => url.includes('/api/v1/tracks?') && new URL(url).searchParams.get('query') === arg;
+          matcher = (url) => url.includes('/api/v1/tracks?') && (new URL(url).searchParams.get('query') ?? '') === arg.trim();
           const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
           setter.call(input, arg);
           input.dispatchEvent(new Event('input', { bubbles: true }));
@@ -145,17 +145,27 @@ const measure = (kind, arg) =>
         }
         const entry = () => performance.getEntriesByType('resource').find((e) => matcher(e.name));
         const limit = setTimeout(() => fail(new Error(`no render for ${kind} ${arg}`)), 60_000);
+        // Rendered = the first commit that ends the loading this action started.
+        let seenBusy = false;
         const check = () => {
-          const e = entry();
-          if (!e || e.responseEnd === 0 || section.getAttribute('aria-busy') !== 'false') return;
-          if (kind === 'page' && summary() === before) return;
+          const busy = section.getAttribute('aria-busy') === 'true';
+          if (busy) seenBusy = true;
+          if (!seenBusy || busy) return;
           observer.disconnect();
           requestAnimationFrame(() =>
             requestAnimationFrame(() => {
-              clearTimeout(limit);
               const total = performance.now() - t0;
-              const server = e.responseEnd - e.startTime;
-              done({ total, server, client: total - server });
+              // Resource entries are queued after the fact: wait for this request's one.
+              const started = performance.now();
+              const settle = () => {
+                const e = entry();
+                if (!e && performance.now() - started < 5000) return void setTimeout(settle, 10);
+                clearTimeout(limit);
+                if (!e) return fail(new Error(`no resource entry for ${kind} ${arg}`));
+                const server = e.responseEnd - e.startTime;
+                done({ total, server, client: total - server });
+              };
+              settle();
             }),
           );
         };
