@@ -176,3 +176,35 @@ describe('useMusicPlayerControls', () => {
     expect(renders).toBe(before);
   });
 });
+
+describe('lyric settings', () => {
+  it('stores the switch and colours, marks the chosen preset and styles the pane', async () => {
+    renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+        <MusicFullPlayer />
+      </>,
+      tracks,
+    );
+    await act(async () => player!.playTrack(tracks[0]));
+    fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' }));
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: '点击封面显示歌词' })));
+    fireEvent.click(screen.getByRole('button', { name: '歌词显示与颜色设置' }));
+    const panel = screen.getByRole('dialog', { name: '歌词与逐字设置' });
+    const toggle = within(panel).getByRole('switch', { name: '模拟逐字歌词开关' });
+    expect(toggle).toBeChecked();
+    fireEvent.click(toggle);
+    expect(localStorage.getItem('tunebarn.lyrics.simulateTiming')).toBe('false');
+    const active = within(panel).getByRole('group', { name: '逐字高亮颜色' });
+    fireEvent.click(within(active).getByRole('button', { name: '极光青' }));
+    expect(localStorage.getItem('tunebarn.lyrics.activeColor')).toBe('#06b6d4');
+    expect(within(active).getByRole('button', { name: '极光青' })).toHaveAttribute('aria-pressed', 'true');
+    expect(within(active).getByRole('button', { name: '主题默认' })).toHaveAttribute('aria-pressed', 'false');
+    const pane = document.querySelector<HTMLElement>('.music-player-lyrics')!;
+    expect(pane.style.getPropertyValue('--lyric-custom-active')).toBe('#06b6d4');
+    expect(pane.style.getPropertyValue('--lyric-custom-base')).toBe('');
+    fireEvent.pointerDown(document.body);
+    expect(screen.queryByRole('dialog', { name: '歌词与逐字设置' })).toBeNull();
+  });
+});
