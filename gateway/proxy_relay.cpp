@@ -202,8 +202,9 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
     }
     if (!upType.empty() && !isPrintableAscii(upType)) {
         c->disarmDeadline();
-        co_return co_await badGateway(*c, "client tried to switch to invalid protocol " + quote(upType),
-                                      keep && !hasBody);
+        const std::string cause = "client tried to switch to invalid protocol " + quote(upType);
+        const bool ok = co_await badGateway(*c, cause, keep && !hasBody);
+        co_return ok;
     }
     buildUpstreamHead(c->upHead, px, *p, hdr, *route, *target, c->peerIp, upType);
 
@@ -224,7 +225,8 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
             DialResult d = co_await dialTCP(px.base().host, px.base().port, kDialTimeout);
             if (!d.conn) {
                 c->disarmDeadline();
-                co_return co_await badGateway(*c, d.error, keep && !hasBody);
+                const bool ok = co_await badGateway(*c, d.error, keep && !hasBody);
+                co_return ok;
             }
             u = std::move(d.conn);
         }
@@ -233,7 +235,9 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
         if (wec) {
             if (reused && attempt == 0) continue;  // closed while idle: nothing reached it
             c->disarmDeadline();
-            co_return co_await badGateway(*c, errorText(wec), keep && !hasBody);
+            const std::string cause = errorText(wec);
+            const bool ok = co_await badGateway(*c, cause, keep && !hasBody);
+            co_return ok;
         }
 
         // Request body: each piece goes up as it arrives.
@@ -260,14 +264,18 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
                 auto [bec, bn] = co_await asio::async_write(u->sock, bufs, use_tuple);
                 if (bec) {
                     c->disarmDeadline();
-                    co_return co_await badGateway(*c, errorText(bec), false);
+                    const std::string cause = errorText(bec);
+                    co_await badGateway(*c, cause, false);
+                    co_return false;
                 }
             }
             if (chunkedUp) {
                 auto [bec, bn] = co_await asio::async_write(u->sock, asio::buffer("0\r\n\r\n", 5), use_tuple);
                 if (bec) {
                     c->disarmDeadline();
-                    co_return co_await badGateway(*c, errorText(bec), false);
+                    const std::string cause = errorText(bec);
+                    co_await badGateway(*c, cause, false);
+                    co_return false;
                 }
             }
             bodySent = true;
@@ -294,7 +302,10 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
             (idempotent(method) || !hasBody) && u->buf.size() == 0) {
             continue;  // closed while idle before it read anything: try a fresh connection
         }
-        co_return co_await badGateway(*c, c->clientGone ? "context canceled" : errorText(hec), keep && !hasBody);
+        std::string cause = "context canceled";
+        if (!c->clientGone) cause = errorText(hec);
+        const bool ok = co_await badGateway(*c, cause, keep && !hasBody);
+        co_return ok;
     }
 
     auto& res = rp->get();
@@ -304,9 +315,10 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
         std::string_view resUp = it != res.end() ? std::string_view(it->value()) : std::string_view{};
         if (upType.empty() || !equalsFold(resUp, upType)) {
             c->stopWatching();
-            co_return co_await badGateway(
-                *c, "backend tried to switch protocol " + quote(resUp) + " when " + quote(upType) + " was requested",
-                false);
+            const std::string cause =
+                "backend tried to switch protocol " + quote(resUp) + " when " + quote(upType) + " was requested";
+            co_await badGateway(*c, cause, false);
+            co_return false;
         }
         co_await relayUpgrade(c, srv, u.get(), res, resUp);
         co_return false;

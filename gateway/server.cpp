@@ -216,7 +216,9 @@ asio::awaitable<void> serveRequests(std::shared_ptr<HttpServer> srv, std::shared
             bool drained = co_await drainBody(*c, *p);
             keep = keep && ok && drained && !srv->shuttingDown;
             c->disarmDeadline();
-            if (!co_await writeSimple(*c, ok ? 200 : 400, "", "", !keep, false, false)) break;
+            const unsigned code = ok ? 200 : 400;
+            const bool written = co_await writeSimple(*c, code, "", "", !keep, false, false);
+            if (!written) break;
             if (!keep) break;
             continue;
         }

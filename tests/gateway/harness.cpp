@@ -1,6 +1,8 @@
 #include "harness.hpp"
 
 #include <boost/beast/http/parser.hpp>
+
+#include <gtest/gtest.h>
 #include <boost/beast/http/string_body.hpp>
 
 #include <arpa/inet.h>
@@ -409,6 +411,19 @@ RunningGateway::RunningGateway(const std::string& upstreamURL, bool lan, std::ma
     }
     proc = std::make_unique<GatewayProcess>(env);
     started = proc->waitForOutput(lan ? "fnOS direct LAN listener started" : "fnOS gateway started");
+}
+
+}  // namespace fnostest
+
+namespace fnostest {
+
+RunningGateway::~RunningGateway() {
+    // Let it finish so a sanitizer report is complete before it is read.
+    proc->signal(SIGTERM);
+    std::string err = proc->wait(15).err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("runtime error:"), std::string::npos) << err;
+    EXPECT_EQ(err.find("panic serving"), std::string::npos) << err;
 }
 
 }  // namespace fnostest

@@ -163,6 +163,8 @@ int freePort();
 struct RunningGateway {
     explicit RunningGateway(const std::string& upstreamURL, bool lan = true,
                             std::map<std::string, std::string> extraEnv = {});
+    // Fails the test when the process reported a sanitizer finding.
+    ~RunningGateway();
     TempDir dir;
     std::string socketPath;
     int lanPort = 0;
