@@ -68,7 +68,7 @@ async function seekTo(page: Page, seconds: number) {
   }, seconds);
 }
 
-test('playing a track advances time, sets the system media controls and steps through the queue', async ({ page, appUrl, standin }) => {
+test('playing a track advances time, sets the system media controls and pauses', async ({ page, appUrl, standin }) => {
   const tracks = (await standinTracks(standin)).filter(direct);
   await signInAsAdmin(page, appUrl);
   await openLibrary(page);
