@@ -35,9 +35,10 @@ Result<UpstreamURL> parseUpstreamURL(std::string_view text) {
     out.escapedPath = escapedPathOf(out.path, u.encoded_path());
     out.hasRawPath = out.escapedPath != escapePath(out.path);
     if (u.has_query()) out.rawQuery = std::string(u.encoded_query());
-    out.text = "http://" + out.hostPort + out.escapedPath;
-    if (u.has_query()) out.text += "?" + out.rawQuery;
-    if (u.has_fragment()) out.text += "#" + std::string(u.encoded_fragment());
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) on "literal" + std::string&&.
+    out.text.append("http://").append(out.hostPort).append(out.escapedPath);
+    if (u.has_query()) out.text.append("?").append(out.rawQuery);
+    if (u.has_fragment()) out.text.append("#").append(u.encoded_fragment());
     r.value = std::move(out);
     r.error.clear();
     return r;

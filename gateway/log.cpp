@@ -38,9 +38,12 @@ void JsonLog::write(std::string_view level, std::string_view msg, const Attrs& a
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     auto q = [](std::string_view s) { return boost::json::serialize(boost::json::string(s)); };
-    std::string line = "{\"time\":" + q(rfc3339Local(ts)) + ",\"level\":" + q(level) + ",\"msg\":" + q(msg);
-    for (const auto& [k, v] : attrs) line += "," + q(k) + ":" + q(v);
-    line += "}\n";
+    std::string line;
+    line.append("{\"time\":").append(q(rfc3339Local(ts)));
+    line.append(",\"level\":").append(q(level));
+    line.append(",\"msg\":").append(q(msg));
+    for (const auto& [k, v] : attrs) line.append(",").append(q(k)).append(":").append(q(v));
+    line.append("}\n");
     std::lock_guard lock(mu_);
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);

@@ -72,7 +72,7 @@ std::string upstreamTarget(const UpstreamURL& base, const Route& route, std::str
     std::string out = base.hasRawPath || route.hasRawPath
                           ? singleJoiningSlash(base.escapedPath, route.escapedPath)
                           : escapePath(singleJoiningSlash(base.path, route.path));
-    if (out.empty()) out = "/";
+    if (out.empty()) out.push_back('/');
     if (!base.rawQuery.empty() && !rawQuery.empty()) {
         out.push_back('?');
         out += base.rawQuery;
