@@ -15,7 +15,6 @@ export default defineConfig({
       output: {
         entryFileNames: 'assets/index-[hash].js',
         assetFileNames: 'assets/index-[hash][extname]',
-        inlineDynamicImports: true,
       },
     },
   },
