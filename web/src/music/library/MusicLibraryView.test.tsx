@@ -14,6 +14,7 @@ const player = vi.hoisted(() => ({
     togglePlayback: vi.fn(),
     enqueue: vi.fn(),
     enqueueNext: vi.fn(),
+    cacheTracks: vi.fn(),
   },
 }));
 vi.mock('./player', () => ({ useLibraryPlayer: () => player.current, PlayerBridge: () => null }));
@@ -135,6 +136,18 @@ describe('MusicLibraryView', () => {
     expect(track.id).toBe('t10');
     expect(sent).toEqual(queue);
     expect(api.listTrackIds).toHaveBeenCalledWith(expect.objectContaining({ query: 't1', sort: 'title', order: 'asc' }));
+  });
+
+  it('hands every loaded page to the player cache', async () => {
+    setup();
+    await screen.findByText('第 1 / 13 页 · 显示 1-20 / 250 首');
+    await waitFor(() => expect(player.current.cacheTracks).toHaveBeenCalled());
+    expect(player.current.cacheTracks.mock.calls.at(-1)?.[0].map((t: { id: string }) => t.id)[0]).toBe('t1');
+    fireEvent.click(screen.getByRole('button', { name: '下一页' }));
+    await screen.findByText(/显示 21-40/);
+    await waitFor(() => expect(player.current.cacheTracks.mock.calls.at(-1)?.[0]).toHaveLength(20));
+    const ids = player.current.cacheTracks.mock.calls.at(-1)?.[0].map((t: { id: string }) => t.id);
+    expect(ids).not.toContain('t1');
   });
 
   it('resets a library that no longer exists to every library', async () => {

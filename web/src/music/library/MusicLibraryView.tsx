@@ -68,6 +68,12 @@ export function MusicLibraryView() {
     if (query.trim() === '' && !page.loading && !page.error) setTrackTotal(page.total);
   }, [query, page.total, page.loading, page.error, setTrackTotal]);
 
+  // Playing from the page just loaded needs no second fetch of its tracks.
+  const cacheTracks = player?.cacheTracks;
+  useEffect(() => {
+    if (cacheTracks && page.tracks.length > 0) cacheTracks(page.tracks);
+  }, [cacheTracks, page.tracks]);
+
   const pageContext = useMemo<PlayContext>(() => {
     const { sort, order } = sortParams(state.sort);
     const scope = { query: query.trim(), sort, order, library_id: libraryParam(state.libraryId) };

@@ -1,9 +1,9 @@
 // The library's view of the music player: what is playing and how to start a list.
-// The player's own state changes several times a second while audio plays; the library only
-// cares about the current track, play/pause and the queue length, so a bridge copies those
-// into a small store and the table re-renders only when they change.
+// The library only cares about the current track, play/pause and the queue length, so a bridge
+// (on the position-free controls) copies those into a small store and the table re-renders
+// only when they change.
 import { useEffect, useSyncExternalStore } from 'react';
-import { useMusicPlayer } from '../player';
+import { useMusicPlayerControls } from '../player';
 import type { Track } from './types';
 
 export interface LibraryPlayer {
@@ -16,6 +16,8 @@ export interface LibraryPlayer {
   enqueueNext?(track: Track): void;
   clearQueue?(): void;
   openLyrics?(track: Track): void;
+  /** Hands a loaded page to the player so playing from it needs no second fetch. */
+  cacheTracks?(tracks: readonly Track[]): void;
 }
 
 let current: LibraryPlayer | null = null;
@@ -44,7 +46,7 @@ const snapshot = () => current;
 
 /** Mount once inside the player provider (the library view does). */
 export function PlayerBridge(): null {
-  const player = useMusicPlayer();
+  const player = useMusicPlayerControls();
   const trackId = player?.currentTrack?.id;
   const isPlaying = player?.isPlaying;
   const queueLength = player?.queueLength;
@@ -63,6 +65,7 @@ export function PlayerBridge(): null {
       enqueueNext: player.enqueueNext,
       clearQueue: player.clearQueue,
       openLyrics: player.openLyrics,
+      cacheTracks: player.cacheTracks,
     });
     // Only the fields the library shows decide whether to publish.
   }, [trackId, isPlaying, queueLength, player?.playTrack, player?.openLyrics]);

@@ -26,7 +26,9 @@ import type { Track } from './track';
 import { TrackCache } from './trackCache';
 import { loadTranscodingSettings } from './transcoding';
 
-export const MEDIA_FOCUS_EVENT = 'tunebarn:media-focus';
+// One event name for both players; the frame owns it.
+import { MEDIA_FOCUS_EVENT } from '../../frame/mediaFocus';
+export { MEDIA_FOCUS_EVENT };
 
 export interface PlayerState {
   currentTrack: Track | null;
