@@ -1,7 +1,8 @@
 #include "paths.hpp"
 
+#include "webui/paths.hpp"
+
 #include <cstdint>
-#include <vector>
 
 namespace fnosgw {
 namespace {
@@ -63,47 +64,10 @@ std::optional<std::string> percentDecodePath(std::string_view raw) {
     return out;
 }
 
-std::string cleanPath(std::string_view p) {
-    if (p.empty()) return ".";
-    const bool rooted = p.front() == '/';
-    std::vector<std::string_view> parts;
-    std::size_t dotdots = 0;  // leading ".." kept for relative paths
-    std::size_t i = 0;
-    while (i < p.size()) {
-        std::size_t j = p.find('/', i);
-        if (j == std::string_view::npos) j = p.size();
-        std::string_view seg = p.substr(i, j - i);
-        i = j + 1;
-        if (seg.empty() || seg == ".") continue;
-        if (seg == "..") {
-            if (parts.size() > dotdots) {
-                parts.pop_back();
-            } else if (!rooted) {
-                parts.push_back(seg);
-                ++dotdots;
-            }
-            continue;
-        }
-        parts.push_back(seg);
-    }
-    std::string out;
-    out.reserve(p.size() + 1);
-    if (rooted) out.push_back('/');
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (k) out.push_back('/');
-        out.append(parts[k]);
-    }
-    if (out.empty()) return ".";
-    return out;
-}
+// Lexical cleaning is shared with the web UI handler, which must agree on every path.
+std::string cleanPath(std::string_view p) { return fnoswebui::cleanPath(p); }
 
-std::string cleanRequestPath(std::string_view decoded) {
-    std::string rooted;
-    rooted.reserve(decoded.size() + 1);
-    rooted.push_back('/');
-    rooted.append(decoded);
-    return cleanPath(rooted);
-}
+std::string cleanRequestPath(std::string_view decoded) { return fnoswebui::cleanRequestPath(decoded); }
 
 std::string escapePath(std::string_view decoded) {
     std::string out;
