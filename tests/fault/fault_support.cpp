@@ -95,15 +95,28 @@ void RestartableUpstream::start() {
 }
 
 void RestartableUpstream::kill() {
+    ++generation_;
+    {
     std::lock_guard lock(mu_);
     if (listenFd_ >= 0) {
         ::shutdown(listenFd_, SHUT_RDWR);
         listenFd_ = -1;  // the accept loop closes it
     }
     for (int fd : fds_) {
-        linger l{1, 0};  // reset, as the kernel does for a killed process's unread data
+        // Reset, as the kernel does for a killed process: no FIN first (that would be a
+        // graceful close); waking the reader makes its thread close the socket.
+        linger l{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        ::shutdown(fd, SHUT_RDWR);
+        ::shutdown(fd, SHUT_RD);
+    }
+    }
+    // Dead once every connection is closed (bounded: the threads wake at once).
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(mu_);
+            if (fds_.empty()) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -117,12 +130,12 @@ void RestartableUpstream::acceptLoop(int listenFd) {
         ++accepted_;
         std::lock_guard lock(mu_);
         fds_.push_back(fd);
-        threads_.emplace_back([this, fd] { serve(fd); });
+        threads_.emplace_back([this, fd, gen = generation_.load()] { serve(fd, gen); });
     }
     ::close(listenFd);
 }
 
-void RestartableUpstream::serve(int fd) {
+void RestartableUpstream::serve(int fd, int generation) {
     std::string pending;
     char buf[8192];
     for (int served = 0; served < 1000000; ++served) {
@@ -135,6 +148,11 @@ void RestartableUpstream::serve(int fd) {
             pending.append(buf, static_cast<std::size_t>(n));
         }
         pending.erase(0, end + 4);
+        if (generation != generation_.load()) {  // killed: reset instead of answering
+            linger l{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            break;
+        }
         if (!FakeUpstream::send(fd, FakeUpstream::answer(200, "ok"))) break;
     }
 done:

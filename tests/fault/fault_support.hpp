@@ -34,10 +34,11 @@ public:
 
 private:
     void acceptLoop(int listenFd);
-    void serve(int fd);
+    void serve(int fd, int generation);
     int port_ = 0;
     int listenFd_ = -1;
     std::atomic<int> accepted_{0};
+    std::atomic<int> generation_{0};  // bumped by kill(): older connections answer nothing more
     std::mutex mu_;
     std::vector<int> fds_;
     std::vector<std::thread> threads_;

@@ -110,19 +110,19 @@ TEST(FaultLoad, TwoThousandIdleConnectionsServedAndReleased) {
     constexpr int kConns = 2000;
     std::vector<Client> conns;
     conns.reserve(kConns);
+    auto ask = [](Client& c, int i) {
+        std::string target = i % 3 == 0 ? "/favicon.ico" : "/api/n" + std::to_string(i);
+        if (i % 2) target = "/app/tunebarn" + target;
+        return c.exchange(get(target)).status;
+    };
+    // Each connection is served once and then stays open and idle beside all the others...
     for (int i = 0; i < kConns; ++i) {
         conns.push_back(i % 2 ? g.socket() : g.lan());
         ASSERT_TRUE(conns.back().ok()) << "connection " << i;
+        ASSERT_EQ(ask(conns.back(), i), 200) << "connection " << i;
     }
-    // All of them open at once, then each asks for something while the others stay open.
-    for (int i = 0; i < kConns; ++i) {
-        auto& c = conns[static_cast<std::size_t>(i)];
-        const bool web = i % 3 == 0;
-        std::string target = web ? "/favicon.ico" : "/api/n" + std::to_string(i);
-        if (i % 2) target = "/app/tunebarn" + target;
-        auto r = c.exchange(get(target));
-        ASSERT_EQ(r.status, 200) << "connection " << i << " " << target;
-    }
+    // ...and is still served once all of them are open.
+    for (int i = 0; i < kConns; ++i) ASSERT_EQ(ask(conns[static_cast<std::size_t>(i)], i), 200) << "again " << i;
     EXPECT_GE(openFds(pid), baseline + kConns);
     conns.clear();
     int fds = -1;

@@ -23,7 +23,7 @@ bool upstreamAnswer(const Recorded& r, int fd) {
     if (r.target.starts_with("/api/events")) {
         std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
         for (const char* e : {"data: one\n\n", "data: two\n\n", "data: three\n\n"}) {
-            char len[16];
+            char len[24];
             std::snprintf(len, sizeof len, "%zx\r\n", std::strlen(e));
             out += len + std::string(e) + "\r\n";
         }

@@ -36,13 +36,13 @@ TEST(FaultUpstream, KilledMidAnswerAbortsTheClientsAnswer) {
     FakeUpstream up([](const Recorded& r, int fd) {
         const std::string& t = r.target;
         if (t.find("/ok") != std::string::npos) return FakeUpstream::send(fd, FakeUpstream::answer(200, "ok"));
-        if (t.find("rst") != std::string::npos) resetOnClose(fd);
         if (t.find("length") != std::string::npos) {
             FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 'x'));
         } else if (t.find("chunked") != std::string::npos) {
             FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n");
         } else if (t.find("events") != std::string::npos) {
-            FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\ndata: one\n\n");
+            FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "b\r\ndata: one\n\n\r\n");
         } else {  // head cut in half
             FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nContent-Le");
         }
@@ -52,7 +52,9 @@ TEST(FaultUpstream, KilledMidAnswerAbortsTheClientsAnswer) {
     RunningGateway g(up.url());
     ASSERT_TRUE(g.started) << g.proc->err();
     for (bool viaSocket : {true, false}) {
-        for (const char* kind : {"length-fin", "length-rst", "chunked-fin", "chunked-rst", "events-fin", "events-rst"}) {
+                // The upstream ends each answer early by closing its connection (a reset is covered by
+        // the restart test, where the whole upstream goes away).
+        for (const char* kind : {"length", "chunked", "events"}) {
             SCOPED_TRACE(std::string(kind) + (viaSocket ? " on socket" : " on lan"));
             const std::string base = viaSocket ? "/app/tunebarn" : "";
             auto c = viaSocket ? g.socket() : g.lan();
@@ -63,7 +65,7 @@ TEST(FaultUpstream, KilledMidAnswerAbortsTheClientsAnswer) {
             auto next = viaSocket ? g.socket() : g.lan();
             EXPECT_EQ(next.exchange(get(base + "/api/ok")).status, 200);
         }
-        for (const char* kind : {"head-fin", "head-rst"}) {
+        for (const char* kind : {"head"}) {
             SCOPED_TRACE(std::string(kind) + (viaSocket ? " on socket" : " on lan"));
             const std::string base = viaSocket ? "/app/tunebarn" : "";
             auto c = viaSocket ? g.socket() : g.lan();
@@ -159,7 +161,8 @@ TEST(FaultUpstream, SlowUpstreamHasNoLimitButTheClientLeavingCancelsIt) {
     ASSERT_TRUE(g.started) << g.proc->err();
     std::thread late([&] {
         auto c = g.socket();
-        auto r = c.exchange(get("/app/tunebarn/api/late"));
+        c.send(get("/app/tunebarn/api/late"));
+        auto r = c.read(false, 40);
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, "late");
     });

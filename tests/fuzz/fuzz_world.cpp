@@ -107,6 +107,12 @@ World::World() : impl_(new Impl) {
     char dir[] = "/tmp/fnos-fuzz-XXXXXX";
     if (!::mkdtemp(dir)) std::abort();
     impl_->socketPath = std::string(dir) + "/gateway.sock";
+    static std::string made;  // removed when the fuzzer exits
+    made = dir;
+    std::atexit([] {
+        ::unlink((made + "/gateway.sock").c_str());
+        ::rmdir(made.c_str());
+    });
     auto unixL = fnosgw::listenUnixSocket(impl_->ioc, impl_->socketPath);
     auto tcpL = fnosgw::listenTCP(impl_->ioc, "127.0.0.1:0");
     if (!unixL || !tcpL) std::abort();

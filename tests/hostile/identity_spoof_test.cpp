@@ -56,7 +56,9 @@ TEST(HostileIdentity, LanListenerForwardsNoIdentity) {
                     EXPECT_EQ(r->count(h), 0) << h;
                 }
             }
-            if (c.passesUnchanged) EXPECT_EQ(r->count("X-Trim-Isadmin"), 1);
+            if (c.passesUnchanged) {
+                EXPECT_EQ(r->count("X-Trim-Isadmin"), 1);
+            }
         }
     }
 }
@@ -104,7 +106,9 @@ TEST(HostileIdentity, SocketForwardsAppIdentityOnlyAsTranslated) {
                                                             {"X-Tunebarn-Fnos-Isadmin", c.isadmin}};
         for (const auto& [h, v] : want) {
             EXPECT_EQ(r->count(h), v ? 1 : 0) << h;
-            if (v) EXPECT_EQ(r->header(h), v) << h;
+            if (v) {
+                EXPECT_EQ(r->header(h), v) << h;
+            }
         }
     }
     for (const auto& r : up.requests())

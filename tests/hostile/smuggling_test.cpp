@@ -148,7 +148,9 @@ TEST(HostileSmuggling, AmbiguousFramingNeverReachesTheUpstream) {
             auto client = connect(g, l);
             ASSERT_TRUE(client.send(c.build(l)));
             auto r = client.read(false, 10);
-            if (c.want != kAnyThenClosed) EXPECT_EQ(r.status, c.want);
+            if (c.want != kAnyThenClosed) {
+                EXPECT_EQ(r.status, c.want);
+            }
             // Nothing after the first answer: a second one would be the smuggled request's.
             std::string rest = client.readUntil("HTTP/1.", 10);
             EXPECT_EQ(rest.find("HTTP/1."), std::string::npos) << rest;

@@ -39,7 +39,9 @@ TEST(HostileTraversal, NothingOutsideTheBuiltInFiles) {
             auto c = connect(g, l);
             auto r = c.exchange(get(std::string(l.base) + path));
             EXPECT_TRUE(r.status == 200 || r.status == 400 || r.status == 404) << r.status;
-            if (r.status == 200) EXPECT_EQ(r.body, shell.body);  // only the page shell, for extension-less names
+            if (r.status == 200) {
+                EXPECT_EQ(r.body, shell.body);  // only the page shell, for extension-less names
+            }
             EXPECT_EQ(r.body.find("root:"), std::string::npos);
             EXPECT_EQ(r.body.find("FNOS_SOCKET_PATH"), std::string::npos);
             expectStillServing(g, l, path);
