@@ -11,7 +11,7 @@ GATEWAY     := $(RELEASE_DIR)/gateway/fnos-gateway
 TEST_GATEWAY:= $(TEST_DIR)/gateway/fnos-gateway
 JOBS        ?= $(shell nproc)
 
-.PHONY: all bootstrap web build test test-cpp test-web test-e2e run bench fuzz clean
+.PHONY: all bootstrap web build test test-cpp test-web test-e2e run bench fuzz fuzz-smoke clean
 
 all: build
 
@@ -31,6 +31,7 @@ test: web
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFNOS_SANITIZE=ON -DFNOS_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	$(MAKE) --no-print-directory test-cpp test-web test-e2e
+	$(MAKE) --no-print-directory fuzz-smoke
 
 test-cpp:
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -51,6 +52,12 @@ fuzz: bootstrap
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFNOS_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SECONDS:-60}
+
+# A short run of every fuzz target, replaying the regression inputs first.
+fuzz-smoke: bootstrap
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFNOS_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-10}
 
 clean:
 	rm -rf build web/dist
