@@ -1,5 +1,6 @@
 #include "fuzz_world.hpp"
 
+#include "paths.hpp"
 #include "proxy.hpp"
 #include "routes.hpp"
 #include "server.hpp"
@@ -165,7 +166,8 @@ void World::exchange(bool lan, const char* data, std::size_t size) {
     for (int i = 0; i < 10000; ++i) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5000) <= 0) {
-            std::fprintf(stderr, "fuzz_request: an exchange stalled for 5 s; leaving it\n");
+            std::fprintf(stderr, "fuzz_request: an exchange stalled for 5 s; leaving it: %s%s\n", lan ? "lan " : "socket ",
+                         fnosgw::quote(std::string_view(data, size)).c_str());
             break;
         }
         if (::recv(fd, b, sizeof b, 0) <= 0) break;
