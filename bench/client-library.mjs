@@ -5,108 +5,22 @@
 // and the JS heap after paging through 200 pages.
 //   TRACKS (default 100000), ROUNDS (keystrokes and page changes measured, default 40),
 //   PAGES (default 200), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const web = join(repo, 'web');
-const { chromium } = await import(join(web, 'node_modules/playwright-core/index.mjs'));
+import { launchChromium, median, startServers } from './lib/client-servers.mjs';
 
 const TRACKS = Number(process.env.TRACKS ?? 100_000);
 const ROUNDS = Number(process.env.ROUNDS ?? 40);
 const PAGES = Number(process.env.PAGES ?? 200);
 
-const children = [];
-const temp = mkdtempSync(join(tmpdir(), 'tunebarn-client-bench-'));
-function cleanup() {
-  for (const c of children) if (c.exitCode === null) c.kill('SIGTERM');
-  rmSync(temp, { recursive: true, force: true });
-}
-process.on('exit', cleanup);
-process.on('SIGINT', () => process.exit(130));
-
-function freePort() {
-  return new Promise((ok, fail) => {
-    const srv = createServer();
-    srv.once('error', fail);
-    srv.listen(0, '127.0.0.1', () => {
-      const { port } = srv.address();
-      srv.close(() => ok(port));
-    });
-  });
-}
-
-async function waitFor(url, child, what, limitMs = 120_000) {
-  const until = Date.now() + limitMs;
-  for (;;) {
-    if (child.exitCode !== null) throw new Error(`${what} exited before answering ${url}`);
-    try {
-      const res = await fetch(url);
-      await res.arrayBuffer();
-      return;
-    } catch {
-      // not listening yet
-    }
-    if (Date.now() > until) throw new Error(`${what} did not answer ${url}`);
-    await new Promise((r) => setTimeout(r, 200));
-  }
-}
-
-function start(cmd, args, env = {}) {
-  const child = spawn(cmd, args, { cwd: web, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
-  children.push(child);
-  return child;
-}
-
-// Upstream stand-in with the large catalogue.
-const standinPort = await freePort();
-const standinUrl = `http://127.0.0.1:${standinPort}`;
-const standin = start(join(web, 'node_modules/.bin/tsx'), [join(repo, 'standin/src/main.ts'), '--port', String(standinPort), '--tracks', String(TRACKS), '--accounts', 'admin']);
-await waitFor(`${standinUrl}/healthz`, standin, 'stand-in');
-
-// The gateway when built, else a preview server in its place.
-const gateway = [process.env.GATEWAY, process.env.FNOS_GATEWAY_BIN, join(repo, 'build/release/gateway/fnos-gateway')].find((p) => p && existsSync(p));
-const appPort = await freePort();
-let via;
-if (gateway) {
-  via = 'gateway';
-  const gw = start(gateway, [], {
-    FNOS_SOCKET_PATH: join(temp, 'gw.sock'),
-    FNOS_UPSTREAM_URL: standinUrl,
-    FNOS_LISTEN_ADDR: `127.0.0.1:${appPort}`,
-  });
-  await waitFor(`http://127.0.0.1:${appPort}/app/tunebarn/`, gw, 'gateway');
-} else {
-  via = 'vite preview';
-  if (!existsSync(join(web, 'dist/index.html'))) throw new Error('build the client first (npm run build in web/)');
-  const pv = start(join(web, 'node_modules/.bin/vite'), ['preview', '-c', 'e2e/preview.config.ts', '--host', '127.0.0.1', '--port', String(appPort), '--strictPort'], {
-    E2E_STANDIN_URL: standinUrl,
-  });
-  await waitFor(`http://127.0.0.1:${appPort}/app/tunebarn/`, pv, 'preview');
-}
-const appUrl = `http://127.0.0.1:${appPort}/app/tunebarn/`;
+const { standinUrl, appUrl, via, token } = await startServers({ tracks: TRACKS });
 
 // A session and search words taken from the catalogue.
-const login = await fetch(`${standinUrl}/api/v1/auth/login`, {
-  method: 'POST',
-  headers: { 'Content-Type': 'application/json' },
-  body: JSON.stringify({ username: 'admin', password: 'admin123' }),
-});
-const { token } = await login.json();
 const sample = await (await fetch(`${standinUrl}/api/v1/tracks?limit=400&offset=0&sort=modified&order=desc`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } })).json();
 // Distinct search terms (whole words, then 3-letter prefixes), so every keystroke asks anew.
 const rawWords = sample.tracks.flatMap((t) => String(t.title).split(/\s+/)).filter((w) => w.length >= 3);
 const words = [...new Set([...rawWords, ...rawWords.map((w) => w.slice(0, 3))])];
 if (words.length < ROUNDS) throw new Error(`only ${words.length} distinct search terms in the sample`);
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
+const browser = await launchChromium();
 const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
 await context.addInitScript((t) => {
   localStorage.setItem('tunebarn.auth-token', t);
@@ -175,10 +89,6 @@ const measure = (kind, arg) =>
     [kind, arg],
   );
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
-};
 const fmt = (x) => x.toFixed(1).padStart(8);
 
 const searches = [];

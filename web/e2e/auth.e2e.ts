@@ -83,6 +83,8 @@ test('a 401 answer while signed in ends the session', async ({ page, appUrl, sta
 
 test('a stale token found at start leads to the login screen', async ({ page, appUrl }) => {
   await page.goto(appUrl);
+  // The first page must be done with its own start, or it finds the token and ends it itself.
+  await expect(page.getByRole('heading', { name: '欢迎回来' })).toBeVisible();
   await page.evaluate(() => localStorage.setItem('oakreel.auth-token', 'stale-token'));
   await page.reload();
   await expect(page.getByRole('heading', { name: '欢迎回来' })).toBeVisible();
