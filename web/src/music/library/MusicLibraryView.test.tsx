@@ -138,6 +138,19 @@ describe('MusicLibraryView', () => {
     expect(api.listTrackIds).toHaveBeenCalledWith(expect.objectContaining({ query: 't1', sort: 'title', order: 'asc' }));
   });
 
+  it('asks the ID list once per list, and again after a failure', async () => {
+    const { api } = setup({ tracks: catalogue(12) });
+    await screen.findByRole('button', { name: '播放 Song t1' });
+    api.listTrackIds.mockRejectedValueOnce(new Error('offline'));
+    fireEvent.click(screen.getByRole('button', { name: '播放 Song t1' }));
+    await waitFor(() => expect(api.listTrackIds).toHaveBeenCalledTimes(1));
+    expect(player.current.playTrack).not.toHaveBeenCalled();
+    for (const id of ['t10', 't11']) fireEvent.click(screen.getByRole('button', { name: `播放 Song ${id}` }));
+    await waitFor(() => expect(player.current.playTrack).toHaveBeenCalledTimes(2));
+    expect(api.listTrackIds).toHaveBeenCalledTimes(2);
+    expect(player.current.playTrack.mock.calls.map(([t]) => t.id)).toEqual(['t10', 't11']);
+  });
+
   it('hands every loaded page to the player cache', async () => {
     setup();
     await screen.findByText('第 1 / 13 页 · 显示 1-20 / 250 首');

@@ -77,8 +77,18 @@ export function MusicLibraryView() {
   const pageContext = useMemo<PlayContext>(() => {
     const { sort, order } = sortParams(state.sort);
     const scope = { query: query.trim(), sort, order, library_id: libraryParam(state.libraryId) };
-    return { kind: 'ids', load: async () => (await api.listTrackIds(scope)).ids };
-  }, [api, query, state.sort, state.libraryId]);
+    // One ID list per scope: playing a second row of the same list starts at once.
+    let ids: Promise<string[]> | null = null;
+    const load = () =>
+      (ids ??= api.listTrackIds(scope).then(
+        (answer) => answer.ids,
+        (error: unknown) => {
+          ids = null;
+          throw error;
+        },
+      ));
+    return { kind: 'ids', load };
+  }, [api, query, state.sort, state.libraryId, signals.libraryVersion, signals.reloadToken]);
   const lyricContext = useMemo<PlayContext>(() => ({ kind: 'list', tracks: lyrics.matches }), [lyrics.matches]);
   const actions = useLibraryActions(api, player, notify, pageContext);
   const lyricActions = useLibraryActions(api, player, notify, lyricContext);
