@@ -6,6 +6,7 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/url_view.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace fnosgw {
@@ -25,6 +26,11 @@ Result<UpstreamURL> parseUpstreamURL(std::string_view text) {
     if (!equalsFold(u.scheme(), "http") || !u.has_authority()) return r;
     std::string_view hostPort = u.encoded_host_and_port();
     if (hostPort.empty()) return r;
+    // The URL grammar here is lenient: a port must still be a number and a path rooted,
+    // or requests would be written onto a mangled target.
+    std::string_view port = u.port();
+    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) return r;
+    if (!u.encoded_path().empty() && u.encoded_path().front() != '/') return r;
 
     UpstreamURL out;
     out.hostPort = std::string(hostPort);

@@ -7,30 +7,42 @@ namespace fnosgw {
 
 namespace {
 
-// Spare relay buffers, reused across connections (one io_context thread: no lock).
+// Spare relay buffers of both sizes, reused across connections (one io_context thread: no lock).
 constexpr std::size_t kSpareBuffers = 64;
-thread_local std::vector<std::unique_ptr<char[]>> spareBuffers;
+thread_local std::vector<std::unique_ptr<char[]>> spareLarge;
+thread_local std::vector<std::unique_ptr<char[]>> spareSmall;
+
+std::vector<std::unique_ptr<char[]>>& sparesFor(std::size_t size) {
+    return size == kSmallChunk ? spareSmall : spareLarge;
+}
 
 // Buffers that grew for an unusually large exchange are let go rather than kept per connection.
 constexpr std::size_t kKeepCapacity = 64 * 1024;
 
 }  // namespace
 
-char* ClientConn::relayBuffer() {
-    if (!chunk) {
-        if (!spareBuffers.empty()) {
-            chunk = std::move(spareBuffers.back());
-            spareBuffers.pop_back();
-        } else {
-            chunk = std::make_unique<char[]>(kRelayChunk);
-        }
+char* ClientConn::relayBuffer(std::size_t size) {
+    if (chunk && chunkSize == size) return chunk.get();
+    if (chunk) {
+        auto& back = sparesFor(chunkSize);
+        if (back.size() < kSpareBuffers) back.push_back(std::move(chunk));
+        chunk.reset();
     }
+    auto& spares = sparesFor(size);
+    if (!spares.empty()) {
+        chunk = std::move(spares.back());
+        spares.pop_back();
+    } else {
+        chunk = std::make_unique<char[]>(size);
+    }
+    chunkSize = size;
     return chunk.get();
 }
 
 void ClientConn::releaseBuffers() {
     if (chunk) {
-        if (spareBuffers.size() < kSpareBuffers) spareBuffers.push_back(std::move(chunk));
+        auto& spares = sparesFor(chunkSize);
+        if (spares.size() < kSpareBuffers) spares.push_back(std::move(chunk));
         chunk.reset();
     }
     if (buf.size() == 0 && buf.capacity() > kKeepCapacity) buf.shrink_to_fit();

@@ -20,6 +20,9 @@ using ClientSocket = asio::generic::stream_protocol::socket;
 using Clock = std::chrono::steady_clock;
 
 inline constexpr std::size_t kRelayChunk = 32 * 1024;
+// Event streams and small answers relay through a small buffer: a thousand open streams
+// must not each pin a bulk-transfer buffer.
+inline constexpr std::size_t kSmallChunk = 4 * 1024;
 
 struct ClientConn : std::enable_shared_from_this<ClientConn> {
     explicit ClientConn(ClientSocket s) : sock(std::move(s)), deadline(sock.get_executor()) {}
@@ -32,6 +35,7 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     std::string upHead;             // upstream request heads, reused
     std::vector<asio::const_buffer> gather;  // write lists, reused
     std::unique_ptr<char[]> chunk;  // relay buffer, allocated on first use
+    std::size_t chunkSize = 0;      // kSmallChunk or kRelayChunk
 
     bool idle = true;     // between requests: a shutdown may close it at once
     bool tracked = false; // counted by its server until it ends or is upgraded
@@ -45,7 +49,8 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     ~ClientConn() { releaseBuffers(); }
 
     // Relay buffers are lent per exchange, so idle keep-alive connections hold none.
-    char* relayBuffer();
+    // `size` is kSmallChunk or kRelayChunk.
+    char* relayBuffer(std::size_t size = kRelayChunk);
     // Gives back what only an exchange needs; called when the connection goes idle.
     void releaseBuffers();
 

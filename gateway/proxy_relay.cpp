@@ -333,7 +333,9 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
     buildClientHead(c->head, res, fieldCount, chunkOut, keep, http10, {});
 
     bool headSent = false;
-    char* piece = c->relayBuffer();
+    // Small answers and streams start small; a read that fills the buffer means bulk data.
+    std::size_t cap = hasLength && rp->content_length().value_or(0) > kSmallChunk ? kRelayChunk : kSmallChunk;
+    char* piece = c->relayBuffer(cap);
     std::string frame;
     bool upstreamOk = true;
     for (;;) {
@@ -341,7 +343,7 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
         // Hold the head back only when body bytes are already here to go with it.
         if (!rp->is_done() && (headSent || u->buf.size() != 0)) {
             res.body().data = piece;
-            res.body().size = kRelayChunk;
+            res.body().size = cap;
             auto [ec, n] = co_await http::async_read_some(u->sock, u->buf, *rp, use_tuple);
             if (ec == http::error::need_buffer) ec = {};
             if (ec) {
@@ -349,7 +351,7 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
                 if (!c->clientGone) textLog("httputil: ReverseProxy read error during body copy: " + errorText(ec));
                 break;
             }
-            got = kRelayChunk - res.body().size;
+            got = cap - res.body().size;
         }
         const bool done = rp->is_done();
         if (got == 0 && headSent && !done) continue;
@@ -387,6 +389,7 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
             break;
         }
         if (done) break;
+        if (got == cap && cap < kRelayChunk) piece = c->relayBuffer(cap = kRelayChunk);
     }
     c->stopWatching();
     if (!upstreamOk) {

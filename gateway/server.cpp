@@ -1,5 +1,6 @@
 #include "server.hpp"
 
+
 #include "http_text.hpp"
 #include "log.hpp"
 #include "proxy_relay.hpp"
@@ -12,12 +13,16 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include <array>
 #include <cstring>
 #include <optional>
 
 namespace fnosgw {
 
 namespace http = boost::beast::http;
+
+// Most request heads fit; the buffer grows for the rest. Idle connections keep only this.
+constexpr std::size_t kHeadRead = 4 * 1024;
 using asio::ip::tcp;
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
@@ -148,7 +153,7 @@ asio::awaitable<HeadOutcome> readHead(ClientConn& c, RequestParser& p, std::size
             if (!ec && used != 0) continue;
         }
         if (headBytes + c.buf.size() > maxHead) co_return HeadOutcome::TooLarge;
-        auto [rec, n] = co_await c.sock.async_read_some(c.buf.prepare(16 * 1024), use_tuple);
+        auto [rec, n] = co_await c.sock.async_read_some(c.buf.prepare(kHeadRead), use_tuple);
         if (rec || n == 0) co_return HeadOutcome::Closed;
         c.buf.commit(n);
     }
@@ -176,7 +181,7 @@ asio::awaitable<void> serveRequests(std::shared_ptr<HttpServer> srv, std::shared
             c->releaseBuffers();
             c->idle = true;
             c->armDeadline(Clock::now() + (first ? lim.readHead : lim.idle));
-            auto [ec, n] = co_await c->sock.async_read_some(c->buf.prepare(16 * 1024), use_tuple);
+            auto [ec, n] = co_await c->sock.async_read_some(c->buf.prepare(kHeadRead), use_tuple);
             if (ec || n == 0) break;
             c->buf.commit(n);
         }
@@ -251,9 +256,30 @@ asio::awaitable<void> serveRequests(std::shared_ptr<HttpServer> srv, std::shared
     }
 }
 
+// Closing a socket with unread input makes the kernel send a reset, which can destroy an
+// answer (a 400 or 431) the client has not read yet. Half-close first and discard what the
+// client still sends, briefly, as other HTTP servers do.
+asio::awaitable<void> lingeringClose(ClientConn& c) {
+    if (!c.sock.is_open()) co_return;
+    boost::system::error_code ec;
+    c.sock.shutdown(ClientSocket::shutdown_send, ec);
+    if (ec) co_return;
+    c.armDeadline(Clock::now() + std::chrono::milliseconds(500));
+    std::array<char, 4096> sink;
+    std::size_t discarded = 0;
+    while (c.sock.is_open() && discarded < 256 * 1024) {
+        auto [rec, n] = co_await c.sock.async_read_some(asio::buffer(sink), use_tuple);
+        if (rec || n == 0) break;
+        discarded += n;
+    }
+    c.disarmDeadline();
+}
+
 asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer> srv, std::shared_ptr<ClientConn> c) {
     try {
         co_await serveRequests(srv, c);
+        c->stopWatching();
+        co_await lingeringClose(*c);
     } catch (const std::exception& e) {
         // A fault in one exchange ends that connection only.
         textLog(std::string("http: panic serving connection: ") + e.what());

@@ -18,10 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto base = fnosgw::parseUpstreamURL(in.substr(0, nl));
     auto target = fnosgw::parseRequestTarget(in.substr(nl + 1));
     if (!base || !target) return 0;
-    // KNOWN FAULT, skipped until fixed: a base URL with a non-numeric port ("http://u:pDh/x")
-    // is accepted with the path "pDh/x", and the request line loses its leading slash.
-    // Replay: regressions/pending/fuzz_upstream_target/base-url-invalid-port.
-    if (!base.value->path.empty() && base.value->path[0] != '/') return 0;
     fnosgw::Route route;
     route.kind = fnosgw::Route::Kind::Proxy;
     route.path = target->path;

@@ -47,6 +47,8 @@ TEST(ParseUpstreamURL, Table) {
         {"/relative", false, "", "", "", "", ""},
         {"http:///nohost", false, "", "", "", "", ""},
         {"http:opaque", false, "", "", "", "", ""},
+        {"http://u:pDh/x", false, "", "", "", "", ""},  // non-numeric port
+        {"http://host:80x", false, "", "", "", "", ""},
         {"", false, "", "", "", "", ""},
     };
     for (const auto& c : cases) {
