@@ -336,6 +336,9 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
     // Small answers and streams start small; a read that fills the buffer means bulk data.
     std::size_t cap = hasLength && rp->content_length().value_or(0) > kSmallChunk ? kRelayChunk : kSmallChunk;
     char* piece = c->relayBuffer(cap);
+    // The parser reads through u->buf, as much as its free space: without room it reads
+    // a few hundred bytes per call and a download crawls.
+    u->buf.reserve(cap);
     std::string frame;
     bool upstreamOk = true;
     for (;;) {
@@ -389,7 +392,10 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
             break;
         }
         if (done) break;
-        if (got == cap && cap < kRelayChunk) piece = c->relayBuffer(cap = kRelayChunk);
+        if (got == cap && cap < kRelayChunk) {
+            piece = c->relayBuffer(cap = kRelayChunk);
+            u->buf.reserve(cap);
+        }
     }
     c->stopWatching();
     if (!upstreamOk) {
