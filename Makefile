@@ -53,11 +53,12 @@ fuzz: bootstrap
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SECONDS:-60}
 
-# A short run of every fuzz target, replaying the regression inputs first.
+# A short run of every fuzz target, replaying the regression inputs first. The seed is fixed
+# so that a test run explores the same inputs every time; `make fuzz` explores freely.
 fuzz-smoke: bootstrap
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFNOS_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-10}
+	FUZZ_SEED=$${FUZZ_SEED:-1} tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-10}
 
 clean:
 	rm -rf build web/dist
