@@ -19,7 +19,7 @@ namespace asio = boost::asio;
 using ClientSocket = asio::generic::stream_protocol::socket;
 using Clock = std::chrono::steady_clock;
 
-inline constexpr std::size_t kRelayChunk = 32 * 1024;
+inline constexpr std::size_t kRelayChunk = 64 * 1024;
 // Event streams and small answers relay through a small buffer: a thousand open streams
 // must not each pin a bulk-transfer buffer.
 inline constexpr std::size_t kSmallChunk = 4 * 1024;
