@@ -98,11 +98,3 @@ export function parseStartMs(raw: string | null): number {
   if (!Number.isFinite(n) || n < 0) throw new HttpError(400, 'invalid start_ms');
   return Math.round(n);
 }
-
-/** A small SVG cover: a two-colour gradient derived from the track. */
-export function coverSvg(t: TrackRec, size: number): string {
-  const a = t.toneHz % 360;
-  const b = (a + 60) % 360;
-  const initials = [...t.title.text.trim()].slice(0, 2).join('').replace(/[<>&"]/g, '');
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="${size}" height="${size}" viewBox="0 0 100 100"><defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="hsl(${a} 70% 62%)"/><stop offset="1" stop-color="hsl(${b} 70% 38%)"/></linearGradient></defs><rect width="100" height="100" fill="url(#g)"/><text x="50" y="60" font-size="30" text-anchor="middle" fill="#fff" font-family="sans-serif">${initials}</text></svg>`;
-}

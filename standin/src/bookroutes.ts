@@ -1,4 +1,5 @@
-import { coverSvg, sendBytes } from './audio.js';
+import { sendBytes } from './audio.js';
+import { coverPng } from './cover.js';
 import type { BookRec } from './books.js';
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
 import type { Ctx, Router } from './router.js';
@@ -94,7 +95,7 @@ export function registerBooks(r: Router): void {
     if (!b.cover_source) throw new HttpError(404, 'cover not found');
     const t = ctx.st.bookTracks.get(b.chapters[0].track_id)!;
     const size = Math.min(2048, Math.max(16, Number(ctx.query.get('size')) || 512));
-    sendBytes(ctx.res, Buffer.from(coverSvg({ ...t, title: { text: b.title, key: b.title } }, size)), 'image/svg+xml', undefined, ctx.req.method === 'HEAD');
+    sendBytes(ctx.res, coverPng(t.toneHz * 7, size), 'image/png', undefined, ctx.req.method === 'HEAD');
   });
 
   const editable = (ctx: Ctx, a: Account, b: BookRec) => {

@@ -1,4 +1,5 @@
-import { cachedWav, coverSvg, parseStartMs, sendBytes } from './audio.js';
+import { cachedWav, parseStartMs, sendBytes } from './audio.js';
+import { coverPng } from './cover.js';
 import { HttpError, queryInt, sendJson } from './http.js';
 import { lyricsContent, lyricsPlain } from './lyrics.js';
 import type { Router } from './router.js';
@@ -46,7 +47,7 @@ export function registerMedia(r: Router): void {
     const t = visibleTrack(ctx, a);
     if (!t.hasArtwork) throw new HttpError(404, 'artwork not found');
     const size = queryInt(ctx.query, 'size', 512, 16, 2048);
-    sendBytes(ctx.res, Buffer.from(coverSvg(t, size)), 'image/svg+xml', undefined, ctx.req.method === 'HEAD');
+    sendBytes(ctx.res, coverPng(t.toneHz, size), 'image/png', undefined, ctx.req.method === 'HEAD');
   });
 
   r.get('/api/v1/tracks/:id/lyrics', (ctx) => {
