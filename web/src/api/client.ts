@@ -6,6 +6,7 @@ import { lyricsOps } from './lyrics';
 import { playbackOps } from './playback';
 import { libraryBrowseOps } from './libraryBrowse';
 import { scrapeOps } from './scrape';
+import { scrapeBatchOps } from './scrapeBatch';
 import { systemOps } from './system';
 import { trackOps } from './tracks';
 import { trackIdOps } from './trackIds';
@@ -19,6 +20,7 @@ function composeOperations(core: ApiCore) {
     ...trackOps(core),
     ...libraryBrowseOps(core),
     ...scrapeOps(core),
+    ...scrapeBatchOps(core),
     ...libraryListOps(core),
     ...playbackOps(core),
     ...lyricsOps(core),

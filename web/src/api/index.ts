@@ -35,6 +35,7 @@ export * from './trackIds';
 export * from './tracks';
 export * from './libraryBrowse';
 export * from './scrape';
+export * from './scrapeBatch';
 export * from './libraries';
 export { type ApiClient, createApiClient, GATEWAY_PREFIX, pageApiBase } from './client';
 export * from './playback';
