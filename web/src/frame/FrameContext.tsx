@@ -8,7 +8,6 @@ import type {
   MusicView,
   NoticeTone,
   ResolvedTheme,
-  ServerStatus,
   SettingsSection,
   UiPreferences,
 } from './types';
@@ -34,9 +33,7 @@ export interface FrameValue {
   setAudiobookView(v: AudiobookView): void;
   settingsSection: SettingsSection;
   setSettingsSection(s: SettingsSection): void;
-  serverStatus: ServerStatus;
-  serverVersion: string | null;
-  /** Runs the health check again (the library browser calls it on every page reload). */
+  /** Runs the health check and reads the library list again (the library browser calls it on every page reload). */
   checkHealth(): void;
   features: MediaFeatures;
   setFeatures(f: MediaFeatures): void;

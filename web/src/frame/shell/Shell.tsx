@@ -11,7 +11,7 @@ import { ShellContent } from './ShellContent';
 import { TopBar } from './TopBar';
 import { useLibraries } from './useLibraries';
 import { useMediaFeatures } from './useMediaFeatures';
-import { useServerHealth } from './useServerHealth';
+import { ServerHealthContext, useServerHealth, useServerStatus } from './useServerHealth';
 import { VersionWarning } from './VersionWarning';
 
 interface Props {
@@ -35,8 +35,7 @@ export function Shell(props: Props) {
   const libs = useLibraries(api, notify);
   const feats = useMediaFeatures(api, nav.mode, libs.libraries.length, nav.forceMode);
   const [trackTotal, setTrackTotal] = useState(0);
-  const { check: checkHealth } = health;
-  const { reloadLibraries } = libs;
+  const { reloadLibraries, refreshLibraryList } = libs;
 
   // The track total badge is known before the library view is first opened.
   useEffect(() => {
@@ -51,7 +50,11 @@ export function Shell(props: Props) {
   }, [api]);
 
   const refreshFeatures = useCallback(() => void feats.refresh(), [feats.refresh]);
-  const runHealth = useCallback(() => void checkHealth(), [checkHealth]);
+  // The library list is read again together with each health check.
+  const runHealth = useCallback(() => {
+    void health.check();
+    void refreshLibraryList();
+  }, [health, refreshLibraryList]);
 
   const value: FrameValue = useMemo(
     () => ({
@@ -75,8 +78,6 @@ export function Shell(props: Props) {
       setAudiobookView: nav.setAudiobookView,
       settingsSection: nav.settingsSection,
       setSettingsSection: nav.setSettingsSection,
-      serverStatus: health.status,
-      serverVersion: health.version,
       checkHealth: runHealth,
       features: feats.features,
       setFeatures: feats.setFeatures,
@@ -86,33 +87,39 @@ export function Shell(props: Props) {
       signOut: props.signOut,
     }),
     [api, props.user, props.setUser, libs.libraries, libs.libraryRefresh, reloadLibraries, notify, props.preferences,
-      props.setPreferences, props.resetPreferences, props.resolvedTheme, props.toggleTheme, nav, health.status,
-      health.version, runHealth, feats.features, feats.setFeatures, refreshFeatures, trackTotal, props.signOut],
+      props.setPreferences, props.resetPreferences, props.resolvedTheme, props.toggleTheme, nav, runHealth, feats.features, feats.setFeatures, refreshFeatures, trackTotal, props.signOut],
   );
 
   return (
-    <FrameContext.Provider value={value}>
-      <MusicPlayerProvider>
-        <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
-          <Sidebar onModePick={nav.setMode} />
-          <main className="app-main">
-            <TopBar onSettings={() => nav.setMode('settings')} />
-            {health.status === 'online' ? <VersionWarning serverVersion={health.version} /> : null}
-            <div className="app-content">
-              <ShellContent />
-            </div>
-          </main>
-          {nav.mode === 'music' ? (
-            <>
-              <MusicPlayerBar />
-              <MusicFullPlayer />
-            </>
-          ) : null}
-          <LyricsDrawer />
-          <MusicLibraryOverlays />
-          {props.overlays}
-        </div>
-      </MusicPlayerProvider>
-    </FrameContext.Provider>
+    <ServerHealthContext.Provider value={health}>
+      <FrameContext.Provider value={value}>
+        <MusicPlayerProvider>
+          <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
+            <Sidebar onModePick={nav.setMode} />
+            <main className="app-main">
+              <TopBar onSettings={() => nav.setMode('settings')} />
+              <ServerVersionWarning />
+              <div className="app-content">
+                <ShellContent />
+              </div>
+            </main>
+            {nav.mode === 'music' ? (
+              <>
+                <MusicPlayerBar />
+                <MusicFullPlayer />
+              </>
+            ) : null}
+            <LyricsDrawer />
+            <MusicLibraryOverlays />
+            {props.overlays}
+          </div>
+        </MusicPlayerProvider>
+      </FrameContext.Provider>
+    </ServerHealthContext.Provider>
   );
+}
+
+function ServerVersionWarning() {
+  const { status, version } = useServerStatus();
+  return status === 'online' ? <VersionWarning serverVersion={version} /> : null;
 }

@@ -12,7 +12,8 @@ export function useLibraries(api: ApiClient, notify: (m: string, t?: NoticeTone)
     const mine = ++seq.current;
     try {
       const list = await api.listLibraries();
-      if (mine === seq.current) setLibraries(list);
+      // Screens only hear of a reload when something changed.
+      if (mine === seq.current) setLibraries((old) => (sameLibraries(old, list) ? old : list));
     } catch (err) {
       if (mine === seq.current) notify(describeError(err), 'error');
     }
@@ -31,5 +32,9 @@ export function useLibraries(api: ApiClient, notify: (m: string, t?: NoticeTone)
     void load();
   }, [load]);
 
-  return { libraries, libraryRefresh: refresh, reloadLibraries };
+  return { libraries, libraryRefresh: refresh, reloadLibraries, refreshLibraryList: load };
+}
+
+function sameLibraries(a: Library[], b: Library[]): boolean {
+  return a.length === b.length && a.every((x, i) => JSON.stringify(x) === JSON.stringify(b[i]));
 }

@@ -33,11 +33,13 @@ export const CoverTile = memo(function CoverTile({ track, size = 'small', classN
     <span className={classes} style={style}>
       {showImage ? (
         <>
+          {/* loading comes before src: the browser decides on lazy loading when src is set. */}
           <img
+            key={address}
+            loading="lazy"
+            decoding="async"
             src={address}
             alt={`${track.title} 封面`}
-            decoding="async"
-            loading="lazy"
             hidden={failed}
             onError={() => setFailedUrl(address)}
           />

@@ -28,6 +28,9 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
   tracksRef.current = tracks;
 
   const [scrollTop, setScrollTop] = useState(0);
+  const scrollTopRef = useRef(0);
+  scrollTopRef.current = scrollTop;
+  const parentRef = useRef<HTMLElement | null>(null);
   const [scrolling, setScrolling] = useState(false);
   const [menu, setMenu] = useState<{ track: Track; anchor: HTMLElement } | null>(null);
 
@@ -36,6 +39,7 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
     const body = bodyRef.current;
     if (!body) return;
     const parent = scrollParent(body);
+    parentRef.current = parent;
     const target: HTMLElement | Window = parent ?? window;
     let frame = 0;
     let settle: ReturnType<typeof setTimeout> | undefined;
@@ -69,8 +73,9 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
       return;
     }
     const body = bodyRef.current;
-    if (!body) return;
-    const parent = scrollParent(body);
+    // Already at the top: nothing to measure, which spares a forced layout on every page.
+    if (!body || scrollTopRef.current === 0) return;
+    const parent = parentRef.current;
     const table = body.closest('table');
     const tableTop = table?.getBoundingClientRect().top ?? 0;
     const viewTop = parent ? parent.getBoundingClientRect().top : 0;
@@ -121,8 +126,9 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
   for (let i = start; i < end; i++) {
     const track = tracks[i];
     rows.push(
+      // Keyed by position: a new page reuses the row elements and only patches their contents.
       <TrackRow
-        key={track.id}
+        key={i}
         track={track}
         index={i}
         current={track.id === currentTrackId}
