@@ -59,7 +59,7 @@ export function MusicPlayerBar() {
         </button>
         <button
           type="button"
-          className="icon-btn icon-btn--ghost icon-btn--small"
+          className="icon-btn icon-btn--ghost icon-btn--small music-player-bar__lyrics"
           aria-label="查看歌词"
           title="查看歌词"
           disabled={!track}

@@ -26,7 +26,7 @@ export function TransportButtons({ state, engine, large }: Props) {
       >
         <Icon name={PLAY_MODE_ICONS[state.playMode]} />
       </button>
-      <button type="button" className="icon-btn icon-btn--ghost" aria-label="上一首" title="上一首" disabled={emptyQueue} onClick={engine.playPrevious}>
+      <button type="button" className="icon-btn icon-btn--ghost player-previous-button" aria-label="上一首" title="上一首" disabled={emptyQueue} onClick={engine.playPrevious}>
         <Icon name="previous" />
       </button>
       <button
