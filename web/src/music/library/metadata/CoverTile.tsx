@@ -43,9 +43,11 @@ export const CoverTile = memo(function CoverTile({ track, size = 'small', classN
             hidden={failed}
             onError={() => setFailedUrl(address)}
           />
-          <span className="album-art__fallback" role="img" aria-label="封面加载失败" hidden={!failed}>
-            <Icon name="music" size={size === 'large' ? 38 : 20} />
-          </span>
+          {failed && (
+            <span className="album-art__fallback" role="img" aria-label="封面加载失败">
+              <Icon name="music" size={size === 'large' ? 38 : 20} />
+            </span>
+          )}
         </>
       ) : (
         <span className="album-art__initials" aria-hidden="true">
