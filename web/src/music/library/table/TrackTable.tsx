@@ -78,7 +78,8 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
     const parent = parentRef.current;
     const table = body.closest('table');
     const tableTop = table?.getBoundingClientRect().top ?? 0;
-    const viewTop = parent ? parent.getBoundingClientRect().top : 0;
+    // The sticky header sticks inside the scroller's padding: the first row must clear it too.
+    const viewTop = parent ? parent.getBoundingClientRect().top + (parseFloat(getComputedStyle(parent).paddingTop) || 0) : 0;
     if (tableTop < viewTop) {
       if (parent) parent.scrollTop -= viewTop - tableTop;
       else window.scrollBy(0, tableTop);
