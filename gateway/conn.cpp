@@ -51,17 +51,26 @@ void ClientConn::releaseBuffers() {
     if (gather.capacity() > 64) std::vector<asio::const_buffer>().swap(gather);
 }
 
-void ClientConn::armDeadline(Clock::time_point when) {
-    deadline.expires_at(when);
-    deadline.async_wait([self = shared_from_this()](boost::system::error_code ec) {
-        if (ec) return;  // re-armed or cancelled
-        if (self->deadline.expiry() <= Clock::now()) self->close();
-    });
+void ClientConn::sweep(Clock::time_point now) {
+    if (deadlineAt <= now) {
+        deadlineAt = Clock::time_point::max();
+        close();
+        return;
+    }
+    // Seen waiting at two sweeps: it has waited at least one whole sweep interval.
+    if (watchUpstream && !watchArmed && ++watchSweeps >= 2) watchClient(watchUpstream);
+}
+
+void ClientConn::watchLater(asio::ip::tcp::socket* upstream) {
+    ++watchGen;
+    watchUpstream = upstream;
+    watchSweeps = 0;
 }
 
 void ClientConn::watchClient(asio::ip::tcp::socket* upstream) {
     unsigned gen = ++watchGen;
     watchUpstream = upstream;
+    watchArmed = true;
     sock.async_wait(ClientSocket::wait_read, [self = shared_from_this(), gen](boost::system::error_code ec) {
         if (ec || self->watchGen != gen || !self->sock.is_open()) return;
         char b;
@@ -79,6 +88,8 @@ void ClientConn::watchClient(asio::ip::tcp::socket* upstream) {
 void ClientConn::stopWatching() {
     ++watchGen;
     watchUpstream = nullptr;
+    if (!watchArmed) return;
+    watchArmed = false;
     boost::system::error_code ignored;
     if (sock.is_open()) sock.cancel(ignored);  // no other operation is pending between steps
 }

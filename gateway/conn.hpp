@@ -3,7 +3,6 @@
 
 #include <boost/asio/generic/stream_protocol.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
 #include <array>
@@ -25,10 +24,12 @@ inline constexpr std::size_t kRelayChunk = 64 * 1024;
 inline constexpr std::size_t kSmallChunk = 4 * 1024;
 
 struct ClientConn : std::enable_shared_from_this<ClientConn> {
-    explicit ClientConn(ClientSocket s) : sock(std::move(s)), deadline(sock.get_executor()) {}
+    explicit ClientConn(ClientSocket s) : sock(std::move(s)) {}
 
     ClientSocket sock;
-    asio::steady_timer deadline;
+    // Checked by the server's periodic sweep rather than a timer per connection: arming and
+    // disarming happen several times per request and cost no system call this way.
+    Clock::time_point deadlineAt = Clock::time_point::max();
     boost::beast::flat_buffer buf;  // bytes read from the client, kept across requests
     std::string peerIp;             // set for TCP peers only
     std::string head;               // response heads, reused
@@ -40,10 +41,15 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     bool idle = true;     // between requests: a shutdown may close it at once
     bool tracked = false; // counted by its server until it ends or is upgraded
     std::list<ClientConn*>::iterator pos;
+    bool live = false;    // on its server's sweep list
+    std::list<ClientConn*>::iterator livePos;
 
-    // Watch for the client going away while an upstream exchange is in flight.
+    // Watch for the client going away while an upstream exchange is in flight. Most exchanges
+    // end within a sweep or two; only those still running then get a real watch.
     unsigned watchGen = 0;
     asio::ip::tcp::socket* watchUpstream = nullptr;
+    unsigned watchSweeps = 0;  // sweeps seen since the exchange began waiting
+    bool watchArmed = false;
     bool clientGone = false;
 
     ~ClientConn() { releaseBuffers(); }
@@ -54,13 +60,19 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     // Gives back what only an exchange needs; called when the connection goes idle.
     void releaseBuffers();
 
-    // Closes the connection when `when` passes (per-request read limits).
-    void armDeadline(Clock::time_point when);
-    void disarmDeadline() { deadline.cancel(); }
+    // Closes the connection when `when` passes (per-request read limits), give or take a sweep.
+    void armDeadline(Clock::time_point when) { deadlineAt = when; }
+    void disarmDeadline() { deadlineAt = Clock::time_point::max(); }
 
-    // Starts watching for the client's end of stream; closes `upstream` when it comes.
+    // Watches for the client's end of stream from the next sweep but one on; closes
+    // `upstream` when it comes.
+    void watchLater(asio::ip::tcp::socket* upstream);
+    // Starts the watch now.
     void watchClient(asio::ip::tcp::socket* upstream);
     void stopWatching();
+
+    // One periodic check: an expired deadline closes the connection; a long exchange gets its watch.
+    void sweep(Clock::time_point now);
 
     void close();
 };

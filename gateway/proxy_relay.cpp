@@ -183,159 +183,165 @@ asio::awaitable<void> relayUpgrade(std::shared_ptr<ClientConn> c, HttpServer* sr
     co_await (pump(c->sock, u->sock) || pump(u->sock, c->sock));
 }
 
-}  // namespace
-
-asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* srv, RequestParser* p,
-                                   const Route* route, const RequestTarget* target, bool keep) {
-    const ReverseProxy& px = *route->proxy;
-    auto& req = p->get();
-    const Fields& hdr = route->headers ? *route->headers : static_cast<const Fields&>(req);
-    const std::string_view method = req.method_string();
-    const bool isHead = method == "HEAD";
-    const bool http10 = req.version() < 11;
-    const bool hasBody = !p->is_done();
-
-    std::string_view upType;
-    if (headerHasToken(hdr, "Connection", "Upgrade")) {
-        auto it = hdr.find(http::field::upgrade);
-        if (it != hdr.end()) upType = it->value();
-    }
-    if (!upType.empty() && !isPrintableAscii(upType)) {
-        c->disarmDeadline();
-        const std::string cause = "client tried to switch to invalid protocol " + quote(upType);
-        const bool ok = co_await badGateway(*c, cause, keep && !hasBody);
-        co_return ok;
-    }
-    buildUpstreamHead(c->upHead, px, *p, hdr, *route, *target, c->peerIp, upType);
-
-    // Expect: 100-continue is answered here before the body is read.
-    if (hasBody && headerHasToken(req, "Expect", "100-continue")) {
-        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-        auto [ec, n] = co_await asio::async_write(c->sock, asio::buffer(kContinue.data(), kContinue.size()), use_tuple);
-        if (ec) co_return false;
-    }
-
+// The request is one the client may repeat: a reused connection that turns out closed before
+// any answer is retried once on a fresh one.
+struct Exchange {
     std::unique_ptr<UpstreamConn> u;
     std::optional<ResponseParser> rp;
-    const bool chunkedUp = p->chunked();
+    bool failed = false;    // answer 502 with `failure` as the cause
+    std::string failure;
+    bool failKeep = false;  // the client connection may carry another request after that 502
+    bool abandon = false;   // the client failed mid-request: nothing to answer
+};
+
+enum class BodySent { Ok, ClientFailed, UpstreamFailed };
+
+// Request body: each piece goes up as it arrives.
+asio::awaitable<BodySent> sendBody(ClientConn& c, UpstreamConn& u, RequestParser& p, bool chunkedUp,
+                                   std::string& cause) {
+    auto& req = p.get();
+    char* piece = c.relayBuffer();
+    std::string frame;
+    while (!p.is_done()) {
+        req.body().data = piece;
+        req.body().size = kRelayChunk;
+        auto [rec, rn] = co_await http::async_read_some(c.sock, c.buf, p, use_tuple);
+        if (rec == http::error::need_buffer) rec = {};
+        if (rec) co_return BodySent::ClientFailed;  // client gone or too slow: nothing to answer
+        std::size_t got = kRelayChunk - req.body().size;
+        if (got == 0) continue;
+        std::array<asio::const_buffer, 3> bufs{};
+        if (chunkedUp) {
+            frame.clear();
+            appendChunkSize(frame, got);
+            bufs = {asio::buffer(frame), asio::buffer(piece, got), asio::buffer("\r\n", 2)};
+        } else {
+            bufs[0] = asio::buffer(piece, got);
+        }
+        auto [bec, bn] = co_await asio::async_write(u.sock, bufs, use_tuple);
+        if (bec) {
+            cause = errorText(bec);
+            co_return BodySent::UpstreamFailed;
+        }
+    }
+    if (chunkedUp) {
+        auto [bec, bn] = co_await asio::async_write(u.sock, asio::buffer("0\r\n\r\n", 5), use_tuple);
+        if (bec) {
+            cause = errorText(bec);
+            co_return BodySent::UpstreamFailed;
+        }
+    }
+    co_return BodySent::Ok;
+}
+
+// Sends the request head (c.upHead) and body and reads the answer head into `ex`.
+asio::awaitable<void> exchangeHead(ClientConn& c, const ReverseProxy& px, RequestParser& p, bool keep,
+                                   Exchange& ex) {
+    const std::string_view method = p.get().method_string();
+    const bool isHead = method == "HEAD";
+    const bool hasBody = !p.is_done();
+    const bool chunkedUp = p.chunked();
     for (int attempt = 0;; ++attempt) {
-        u = attempt == 0 ? px.pool()->take(px.poolKey()) : nullptr;
-        const bool reused = u != nullptr;
-        if (!u) {
+        ex.u = attempt == 0 ? px.pool()->take(px.poolKey(), !hasBody) : nullptr;
+        const bool reused = ex.u != nullptr;
+        if (!ex.u) {
             DialResult d = co_await dialTCP(px.base().host, px.base().port, kDialTimeout);
             if (!d.conn) {
-                c->disarmDeadline();
-                const bool ok = co_await badGateway(*c, d.error, keep && !hasBody);
-                co_return ok;
+                ex.failed = true;
+                ex.failure = std::move(d.error);
+                ex.failKeep = keep && !hasBody;
+                co_return;
             }
-            u = std::move(d.conn);
+            ex.u = std::move(d.conn);
         }
 
-        auto [wec, wn] = co_await asio::async_write(u->sock, asio::buffer(c->upHead), use_tuple);
+        auto [wec, wn] = co_await asio::async_write(ex.u->sock, asio::buffer(c.upHead), use_tuple);
         if (wec) {
             if (reused && attempt == 0) continue;  // closed while idle: nothing reached it
-            c->disarmDeadline();
-            const std::string cause = errorText(wec);
-            const bool ok = co_await badGateway(*c, cause, keep && !hasBody);
-            co_return ok;
+            ex.failed = true;
+            ex.failure = errorText(wec);
+            ex.failKeep = keep && !hasBody;
+            co_return;
         }
 
-        // Request body: each piece goes up as it arrives.
         bool bodySent = false;
         if (hasBody) {
-            char* piece = c->relayBuffer();
-            std::string frame;
-            while (!p->is_done()) {
-                req.body().data = piece;
-                req.body().size = kRelayChunk;
-                auto [rec, rn] = co_await http::async_read_some(c->sock, c->buf, *p, use_tuple);
-                if (rec == http::error::need_buffer) rec = {};
-                if (rec) co_return false;  // client gone or too slow: nothing to answer
-                std::size_t got = kRelayChunk - req.body().size;
-                if (got == 0) continue;
-                std::array<asio::const_buffer, 3> bufs{};
-                if (chunkedUp) {
-                    frame.clear();
-                    appendChunkSize(frame, got);
-                    bufs = {asio::buffer(frame), asio::buffer(piece, got), asio::buffer("\r\n", 2)};
-                } else {
-                    bufs[0] = asio::buffer(piece, got);
-                }
-                auto [bec, bn] = co_await asio::async_write(u->sock, bufs, use_tuple);
-                if (bec) {
-                    c->disarmDeadline();
-                    const std::string cause = errorText(bec);
-                    co_await badGateway(*c, cause, false);
-                    co_return false;
-                }
+            BodySent b = co_await sendBody(c, *ex.u, p, chunkedUp, ex.failure);
+            if (b == BodySent::ClientFailed) {
+                ex.abandon = true;
+                co_return;
             }
-            if (chunkedUp) {
-                auto [bec, bn] = co_await asio::async_write(u->sock, asio::buffer("0\r\n\r\n", 5), use_tuple);
-                if (bec) {
-                    c->disarmDeadline();
-                    const std::string cause = errorText(bec);
-                    co_await badGateway(*c, cause, false);
-                    co_return false;
-                }
+            if (b == BodySent::UpstreamFailed) {
+                ex.failed = true;
+                ex.failKeep = false;
+                co_return;
             }
             bodySent = true;
         }
-        c->disarmDeadline();  // the request is in; the answer may take as long as it takes
-        c->watchClient(&u->sock);
+        c.disarmDeadline();  // the request is in; the answer may take as long as it takes
+        c.watchLater(&ex.u->sock);
 
         boost::system::error_code hec;
         for (;;) {
-            rp.emplace();
-            rp->header_limit(kMaxUpstreamHead);
-            rp->body_limit(boost::none);
-            if (isHead) rp->skip(true);
-            auto [ec, n] = co_await http::async_read_header(u->sock, u->buf, *rp, use_tuple);
+            ex.rp.emplace();
+            ex.rp->header_limit(kMaxUpstreamHead);
+            ex.rp->body_limit(boost::none);
+            if (isHead) ex.rp->skip(true);
+            auto [ec, n] = co_await http::async_read_header(ex.u->sock, ex.u->buf, *ex.rp, use_tuple);
             hec = ec;
             if (hec) break;
-            unsigned code = rp->get().result_int();
+            unsigned code = ex.rp->get().result_int();
             if (code / 100 != 1 || code == 101) break;
             // Interim answers (100, 102, 103) are not relayed; the final one follows.
         }
-        if (!hec) break;
-        c->stopWatching();
-        if (reused && attempt == 0 && !c->clientGone && staleConnectionError(hec) && !bodySent &&
-            (idempotent(method) || !hasBody) && u->buf.size() == 0) {
+        if (!hec) co_return;
+        c.stopWatching();
+        if (reused && attempt == 0 && !c.clientGone && staleConnectionError(hec) && !bodySent &&
+            (idempotent(method) || !hasBody) && ex.u->buf.size() == 0) {
             continue;  // closed while idle before it read anything: try a fresh connection
         }
-        std::string cause = "context canceled";
-        if (!c->clientGone) cause = errorText(hec);
-        const bool ok = co_await badGateway(*c, cause, keep && !hasBody);
-        co_return ok;
+        ex.failed = true;
+        ex.failure = c.clientGone ? std::string("context canceled") : errorText(hec);
+        ex.failKeep = keep && !hasBody;
+        co_return;
     }
+}
 
-    auto& res = rp->get();
+// A 101 answer: joins the two connections when it switches to the protocol asked for.
+asio::awaitable<void> switchProtocols(std::shared_ptr<ClientConn> c, HttpServer* srv, UpstreamConn* u,
+                                      const http::response_header<>& res, std::string_view upType) {
+    auto it = res.find(http::field::upgrade);
+    std::string_view resUp = it != res.end() ? std::string_view(it->value()) : std::string_view{};
+    if (upType.empty() || !equalsFold(resUp, upType)) {
+        c->stopWatching();
+        const std::string cause =
+            "backend tried to switch protocol " + quote(resUp) + " when " + quote(upType) + " was requested";
+        co_await badGateway(*c, cause, false);
+        co_return;
+    }
+    co_await relayUpgrade(c, srv, u, res, resUp);
+}
+
+// Streams the answer whose head `ex.rp` holds to the client. Returns whether the client
+// connection may carry another request.
+asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseProxy& px, Exchange& ex,
+                                  bool isHead, bool http10, bool keep) {
+    auto& rp = *ex.rp;
+    auto& res = rp.get();
+    UpstreamConn* u = ex.u.get();
     const unsigned code = res.result_int();
-    if (code == 101) {
-        auto it = res.find(http::field::upgrade);
-        std::string_view resUp = it != res.end() ? std::string_view(it->value()) : std::string_view{};
-        if (upType.empty() || !equalsFold(resUp, upType)) {
-            c->stopWatching();
-            const std::string cause =
-                "backend tried to switch protocol " + quote(resUp) + " when " + quote(upType) + " was requested";
-            co_await badGateway(*c, cause, false);
-            co_return false;
-        }
-        co_await relayUpgrade(c, srv, u.get(), res, resUp);
-        co_return false;
-    }
-
     const bool bodyAllowed = !(isHead || code == 204 || code == 304);
     const bool hasLength = res.has_content_length();
     const bool chunkOut = bodyAllowed && !hasLength && !http10;
     if (bodyAllowed && !hasLength && http10) keep = false;  // the end of the body is the end of the connection
     keep = keep && !srv->shuttingDown;
     const std::size_t fieldCount = static_cast<std::size_t>(std::distance(res.begin(), res.end()));
-    buildClientHead(c->head, res, fieldCount, chunkOut, keep, http10, {});
+    buildClientHead(c.head, res, fieldCount, chunkOut, keep, http10, {});
 
     bool headSent = false;
     // Small answers and streams start small; a read that fills the buffer means bulk data.
-    std::size_t cap = hasLength && rp->content_length().value_or(0) > kSmallChunk ? kRelayChunk : kSmallChunk;
-    char* piece = c->relayBuffer(cap);
+    std::size_t cap = hasLength && rp.content_length().value_or(0) > kSmallChunk ? kRelayChunk : kSmallChunk;
+    char* piece = c.relayBuffer(cap);
     // The parser reads through u->buf, as much as its free space: without room it reads
     // a few hundred bytes per call and a download crawls.
     u->buf.reserve(cap);
@@ -344,31 +350,31 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
     for (;;) {
         std::size_t got = 0;
         // Hold the head back only when body bytes are already here to go with it.
-        if (!rp->is_done() && (headSent || u->buf.size() != 0)) {
+        if (!rp.is_done() && (headSent || u->buf.size() != 0)) {
             res.body().data = piece;
             res.body().size = cap;
-            auto [ec, n] = co_await http::async_read_some(u->sock, u->buf, *rp, use_tuple);
+            auto [ec, n] = co_await http::async_read_some(u->sock, u->buf, rp, use_tuple);
             if (ec == http::error::need_buffer) ec = {};
             if (ec) {
                 upstreamOk = false;
-                if (!c->clientGone) textLog("httputil: ReverseProxy read error during body copy: " + errorText(ec));
+                if (!c.clientGone) textLog("httputil: ReverseProxy read error during body copy: " + errorText(ec));
                 break;
             }
             got = cap - res.body().size;
         }
-        const bool done = rp->is_done();
+        const bool done = rp.is_done();
         if (got == 0 && headSent && !done) continue;
 
-        c->gather.clear();
-        if (!headSent) c->gather.emplace_back(c->head.data(), c->head.size());
+        c.gather.clear();
+        if (!headSent) c.gather.emplace_back(c.head.data(), c.head.size());
         frame.clear();
         if (got) {
             if (chunkOut) {
                 appendChunkSize(frame, got);
-                c->gather.emplace_back(frame.data(), frame.size());
+                c.gather.emplace_back(frame.data(), frame.size());
             }
-            c->gather.emplace_back(piece, got);
-            if (chunkOut) c->gather.emplace_back("\r\n", 2);
+            c.gather.emplace_back(piece, got);
+            if (chunkOut) c.gather.emplace_back("\r\n", 2);
         }
         std::size_t frameMark = frame.size();
         if (done && chunkOut) {
@@ -381,29 +387,77 @@ asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* sr
             frame.append("\r\n");
         }
         // `frame` may have grown: refer to both parts only after the last append.
-        if (got && chunkOut) c->gather[headSent ? 0 : 1] = asio::buffer(frame.data(), frameMark);
-        if (frame.size() > frameMark) c->gather.emplace_back(frame.data() + frameMark, frame.size() - frameMark);
+        if (got && chunkOut) c.gather[headSent ? 0 : 1] = asio::buffer(frame.data(), frameMark);
+        if (frame.size() > frameMark) c.gather.emplace_back(frame.data() + frameMark, frame.size() - frameMark);
 
-        auto [wec, wn] = co_await asio::async_write(c->sock, c->gather, use_tuple);
+        auto [wec, wn] = co_await asio::async_write(c.sock, c.gather, use_tuple);
         headSent = true;
         if (wec) {
-            c->clientGone = true;
+            c.clientGone = true;
             upstreamOk = false;
             break;
         }
         if (done) break;
         if (got == cap && cap < kRelayChunk) {
-            piece = c->relayBuffer(cap = kRelayChunk);
+            piece = c.relayBuffer(cap = kRelayChunk);
             u->buf.reserve(cap);
         }
     }
-    c->stopWatching();
+    c.stopWatching();
     if (!upstreamOk) {
-        c->close();  // the answer cannot be completed: cut it off
+        c.close();  // the answer cannot be completed: cut it off
         co_return false;
     }
-    if (rp->keep_alive() && rp->is_done()) px.pool()->put(px.poolKey(), std::move(u));
+    if (rp.keep_alive() && rp.is_done()) px.pool()->put(px.poolKey(), std::move(ex.u));
     co_return keep;
+}
+
+}  // namespace
+
+// Split into several coroutines on purpose: each frame stays small enough for Asio's
+// frame recycling, where one large frame would cost a heap allocation per request.
+asio::awaitable<bool> proxyRequest(std::shared_ptr<ClientConn> c, HttpServer* srv, RequestParser* p,
+                                   const Route* route, const RequestTarget* target, bool keep) {
+    const ReverseProxy& px = *route->proxy;
+    auto& req = p->get();
+    const Fields& hdr = route->headers ? *route->headers : static_cast<const Fields&>(req);
+    const bool isHead = req.method_string() == "HEAD";
+    const bool http10 = req.version() < 11;
+    const bool hasBody = !p->is_done();
+
+    std::string_view upType;
+    if (headerHasToken(hdr, "Connection", "Upgrade")) {
+        auto it = hdr.find(http::field::upgrade);
+        if (it != hdr.end()) upType = it->value();
+    }
+    Exchange ex;
+    if (!upType.empty() && !isPrintableAscii(upType)) {
+        ex.failed = true;
+        ex.failure = "client tried to switch to invalid protocol " + quote(upType);
+        ex.failKeep = keep && !hasBody;
+    } else {
+        buildUpstreamHead(c->upHead, px, *p, hdr, *route, *target, c->peerIp, upType);
+        // Expect: 100-continue is answered here before the body is read.
+        if (hasBody && headerHasToken(req, "Expect", "100-continue")) {
+            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            auto [ec, n] =
+                co_await asio::async_write(c->sock, asio::buffer(kContinue.data(), kContinue.size()), use_tuple);
+            if (ec) co_return false;
+        }
+        co_await exchangeHead(*c, px, *p, keep, ex);
+        if (ex.abandon) co_return false;
+    }
+    if (ex.failed) {
+        c->disarmDeadline();
+        const bool ok = co_await badGateway(*c, ex.failure, ex.failKeep);
+        co_return ok;
+    }
+    if (ex.rp->get().result_int() == 101) {
+        co_await switchProtocols(c, srv, ex.u.get(), ex.rp->get(), upType);
+        co_return false;
+    }
+    const bool again = co_await relayAnswer(*c, srv, px, ex, isHead, http10, keep);
+    co_return again;
 }
 
 }  // namespace fnosgw

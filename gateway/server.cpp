@@ -28,7 +28,7 @@ constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
 HttpServer::HttpServer(asio::io_context& ioc_, std::unique_ptr<Listener> l,
                        std::shared_ptr<const RequestHandler> h, ServerLimits lim)
-    : ioc(ioc_), listener(std::move(l)), handler(std::move(h)), limits(lim), drained(ioc_) {}
+    : ioc(ioc_), listener(std::move(l)), handler(std::move(h)), limits(lim), drained(ioc_), sweepTimer(ioc_) {}
 
 void HttpServer::track(ClientConn& c) {
     c.pos = conns.insert(conns.end(), &c);
@@ -275,6 +275,35 @@ asio::awaitable<void> lingeringClose(ClientConn& c) {
     c.disarmDeadline();
 }
 
+// Runs while the server has open connections.
+asio::awaitable<void> sweepConnections(std::shared_ptr<HttpServer> srv) {
+    while (!srv->live.empty()) {
+        srv->sweepTimer.expires_after(kSweepInterval);
+        co_await srv->sweepTimer.async_wait(use_tuple);
+        const auto now = Clock::now();
+        for (auto it = srv->live.begin(); it != srv->live.end();) {
+            ClientConn* c = *it++;  // a sweep never ends a connection's coroutine synchronously
+            c->sweep(now);
+        }
+    }
+    srv->sweeping = false;
+}
+
+void addLive(const std::shared_ptr<HttpServer>& srv, ClientConn& c) {
+    c.livePos = srv->live.insert(srv->live.end(), &c);
+    c.live = true;
+    if (!srv->sweeping) {
+        srv->sweeping = true;
+        asio::co_spawn(srv->ioc, sweepConnections(srv), asio::detached);
+    }
+}
+
+void removeLive(HttpServer& srv, ClientConn& c) {
+    if (!c.live) return;
+    srv.live.erase(c.livePos);
+    c.live = false;
+}
+
 asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer> srv, std::shared_ptr<ClientConn> c) {
     try {
         co_await serveRequests(srv, c);
@@ -288,6 +317,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<HttpServer> srv, std::shar
     c->stopWatching();
     c->close();
     srv->untrack(*c);
+    removeLive(*srv, *c);
 }
 
 }  // namespace
@@ -320,6 +350,7 @@ asio::awaitable<std::string> serve(std::shared_ptr<HttpServer> srv) {
             c->peerIp = peerIpOf(c->sock);
         }
         srv->track(*c);
+        addLive(srv, *c);
         asio::co_spawn(srv->ioc, serveConnection(srv, std::move(c)), asio::detached);
     }
 }

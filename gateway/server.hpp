@@ -37,9 +37,18 @@ public:
     std::list<ClientConn*> conns;  // tracked connections
     asio::steady_timer drained;    // cancelled when the last tracked connection ends during shutdown
 
+    // Every open connection, tracked or taken over, for the periodic deadline sweep.
+    std::list<ClientConn*> live;
+    asio::steady_timer sweepTimer;
+    bool sweeping = false;
+
     void track(ClientConn& c);
     void untrack(ClientConn& c);
 };
+
+// How often connection deadlines and client watches are checked: deadlines fire up to this
+// late, and an exchange gets its client watch after one to two of these.
+inline constexpr std::chrono::milliseconds kSweepInterval{100};
 
 // Accepts until the listener closes. Returns "" after a shutdown, the error text otherwise.
 asio::awaitable<std::string> serve(std::shared_ptr<HttpServer> srv);

@@ -79,7 +79,10 @@ asio::awaitable<DialResult> dialTCP(std::string host, std::string port, std::chr
     co_return r;
 }
 
-std::unique_ptr<UpstreamConn> UpstreamPool::take(const std::string& key) {
+// No server's idle limit is this short: a connection back for less has not been let go.
+constexpr auto kJustReturned = std::chrono::milliseconds(200);
+
+std::unique_ptr<UpstreamConn> UpstreamPool::take(const std::string& key, bool retryable) {
     auto it = idle_.find(key);
     if (it == idle_.end()) return nullptr;
     auto& v = it->second;
@@ -87,7 +90,9 @@ std::unique_ptr<UpstreamConn> UpstreamPool::take(const std::string& key) {
     while (!v.empty()) {
         std::unique_ptr<UpstreamConn> c = std::move(v.back());
         v.pop_back();
-        if (now - c->idleSince < idleTimeout_ && c->buf.size() == 0 && looksOpen(c->sock)) return c;
+        const auto idle = now - c->idleSince;
+        if (idle >= idleTimeout_ || c->buf.size() != 0) continue;
+        if ((retryable && idle < kJustReturned) || looksOpen(c->sock)) return c;
     }
     return nullptr;
 }

@@ -37,7 +37,9 @@ public:
         : maxIdle_(maxIdlePerHost), idleTimeout_(idleTimeout) {}
 
     // A pooled connection that still looks open, most recently used first; null when none.
-    std::unique_ptr<UpstreamConn> take(const std::string& key);
+    // `retryable`: the caller retries on a fresh connection when a reused one turns out closed,
+    // so one that came back moments ago is handed out without a look (a system call saved).
+    std::unique_ptr<UpstreamConn> take(const std::string& key, bool retryable = false);
     void put(const std::string& key, std::unique_ptr<UpstreamConn> conn);
     std::size_t idleCount(const std::string& key) const;
 
