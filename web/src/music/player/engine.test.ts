@@ -125,6 +125,32 @@ describe('playing and the queue', () => {
     expect(engine.getSnapshot().currentTrack?.id).toBe('b');
   });
 
+  it('sets the source before screens hear of the new track, then fetches the neighbours', async () => {
+    const { api, audio, engine } = setup();
+    current = engine;
+    const sources: string[] = [];
+    engine.subscribe(() => sources.push(audio.src));
+    engine.playTrack(tracks[1], ['a', 'b', 'c', 'd']);
+    await flush();
+    expect(sources[0]).toContain('/tracks/b/stream');
+    expect(api.listTracksByIds).toHaveBeenCalled();
+    expect(api.listTracksByIds.mock.invocationCallOrder[0]).toBeGreaterThan(api.streamUrl.mock.invocationCallOrder[0]);
+  });
+
+  it('shows a slow load at once instead of waiting for the stream address', async () => {
+    const { api, engine } = setup();
+    current = engine;
+    api.streamUrl.mockImplementationOnce(() => new Promise<string>(() => {}));
+    let notices = 0;
+    engine.subscribe(() => (notices += 1));
+    engine.playTrack(tracks[2], tracks);
+    expect(notices).toBe(0);
+    await new Promise((resolve) => setTimeout(resolve, 60));
+    expect(notices).toBeGreaterThan(0);
+    expect(engine.getSnapshot()).toMatchObject({ loading: true, queueIndex: 2 });
+    expect(engine.getSnapshot().currentTrack?.id).toBe('c');
+  });
+
   it('moves the legacy queue key over', () => {
     localStorage.setItem('oakreel.queue', JSON.stringify({ trackIds: ['a', 'a', 7, 'b'], currentIndex: 1 }));
     const { engine } = setup();

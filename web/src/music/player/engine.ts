@@ -58,6 +58,8 @@ export interface EngineOptions {
 const ID_SLICE = 200;
 const SERVER_SAVE_INTERVAL_MS = 5000;
 const RESYNC_TOLERANCE_S = 2;
+/** How long a press on play may keep screens waiting for the stream request to go out. */
+const NOTICE_HOLD_MS = 50;
 
 export class MusicEngine {
   readonly audio: HTMLAudioElement;
@@ -99,6 +101,8 @@ export class MusicEngine {
   private snapshot: PlayerState;
   private queueDirty = true;
   private resolvedQueue: Track[] = [];
+  private holds = 0;
+  private heldChange = false;
 
   constructor(options: EngineOptions) {
     this.api = options.api;
@@ -164,7 +168,46 @@ export class MusicEngine {
   private changed(queueTouched = false): void {
     if (queueTouched) this.queueDirty = true;
     this.snapshot = this.buildSnapshot();
+    if (this.holds > 0) {
+      this.heldChange = true;
+      return;
+    }
     for (const listener of this.listeners) listener();
+  }
+
+  /**
+   * Holds change notices back until the returned release runs (at the latest after
+   * NOTICE_HOLD_MS): a press on play sets the audio source and lets the element start its request
+   * before screens re-render for the new track, so the stream does not wait for that render.
+   */
+  private holdNotices(): () => void {
+    this.holds += 1;
+    let released = false;
+    const release = () => {
+      if (released) return;
+      released = true;
+      this.holds -= 1;
+      if (this.holds === 0 && this.heldChange) {
+        this.heldChange = false;
+        if (!this.destroyed) for (const listener of this.listeners) listener();
+      }
+    };
+    // A slow stream URL (a media-token renewal) must not leave the screens behind.
+    setTimeout(release, NOTICE_HOLD_MS);
+    return release;
+  }
+
+  /** Runs `then` once the element has started fetching its new source, or after NOTICE_HOLD_MS. */
+  private whenFetching(then: () => void): void {
+    const a = this.audio;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const go = () => {
+      clearTimeout(timer);
+      a.removeEventListener('loadstart', go);
+      then();
+    };
+    a.addEventListener('loadstart', go);
+    timer = setTimeout(go, NOTICE_HOLD_MS);
   }
 
   private notify(message: string): void {
@@ -199,9 +242,9 @@ export class MusicEngine {
     this.changed(true);
   }
 
-  private setIndex(index: number): void {
+  private setIndex(index: number, prefetch = true): void {
     this.setQueue(this.queueIds, index);
-    this.prefetch(this.queueIndex);
+    if (prefetch) this.prefetch(this.queueIndex);
   }
 
   private prefetch(index: number): void {
@@ -250,9 +293,12 @@ export class MusicEngine {
       ids = this.queueIds.slice();
     }
     if (!ids.includes(track.id)) ids.push(track.id);
+    const release = this.holdNotices();
     this.setQueue(ids, ids.indexOf(track.id));
-    this.prefetch(this.queueIndex);
-    void this.loadTrack(track, true, 0);
+    void this.loadTrack(track, true, 0, () => {
+      release();
+      this.prefetch(this.queueIndex);
+    });
   };
 
   playQueueIndex = async (index: number): Promise<void> => {
@@ -270,8 +316,12 @@ export class MusicEngine {
       }
     }
     if (!track || actions !== this.userActions) return;
-    this.setIndex(index);
-    await this.loadTrack(track, true, 0);
+    const release = this.holdNotices();
+    this.setIndex(index, false);
+    await this.loadTrack(track, true, 0, () => {
+      release();
+      this.prefetch(this.queueIndex);
+    });
   };
 
   togglePlayback = (): void => {
@@ -348,7 +398,22 @@ export class MusicEngine {
 
   // ---- loading and seeking ----
 
-  private async loadTrack(track: Track, autoplay = true, start = 0): Promise<void> {
+  /** `sourceSet` runs once the source is on the element (or when there is nothing to set). */
+  private async loadTrack(track: Track, autoplay = true, start = 0, sourceSet?: () => void): Promise<void> {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      sourceSet?.();
+    };
+    try {
+      await this.loadTrackSteps(track, autoplay, start, once);
+    } finally {
+      once();
+    }
+  }
+
+  private async loadTrackSteps(track: Track, autoplay: boolean, start: number, sourceSet: () => void): Promise<void> {
     this.cache.store(track);
     const sameSource = this.currentTrack?.id === track.id && this.sourceUrl !== null;
     if (!sameSource) {
@@ -389,19 +454,32 @@ export class MusicEngine {
       if (generation !== this.loadGeneration || this.destroyed) return;
       this.offset = offset;
       this.pendingSeek = pendingSeek;
+      // Screens, the server save and the neighbours' prefetch follow once the stream request is out.
+      this.whenFetching(() => {
+        if (generation === this.loadGeneration) this.saveServer(startAt);
+        sourceSet();
+      });
       this.setSource(url);
+      const playing = autoplay ? this.audio.play() : null;
       this.tracker.setMark(startAt);
       saveResumePoint(track.id, startAt);
-      this.saveServer(startAt);
+      if (playing) await this.awaitPlay(playing);
     }
     if (!autoplay) {
       this.loading = false;
       this.changed();
       return;
     }
+    if (sameSource) {
+      sourceSet();
+      await this.awaitPlay(this.audio.play());
+    }
+  }
+
+  private async awaitPlay(playing: Promise<void>): Promise<void> {
     const generation = this.loadGeneration;
     try {
-      await this.audio.play();
+      await playing;
     } catch (error) {
       if (generation === this.loadGeneration && !isAbort(error)) {
         this.isPlaying = false;

@@ -30,6 +30,8 @@ export class FakeAudio extends EventTarget {
     this.error = null;
     this.currentTime = 0;
     this.duration = NaN;
+    // A browser fires this a little later, once it has started fetching the source.
+    if (this.source) this.fire('loadstart');
   }
   play(): Promise<void> {
     if (this.refusePlay) return Promise.reject(new DOMException('refused', 'NotAllowedError'));
