@@ -33,8 +33,33 @@ describe('outputBadges', () => {
       { ...DEFAULT_TRANSCODING, enabled: true, transcode: 'opus' as const, bitrate: '96k' },
       ['output=转码播放(音频输出方式)', 'format=OPUS', 'bitrate=96 kbps(目标码率)'],
     ],
+    [
+      'a flac on a network whose strategy transcodes',
+      makeTrack('l', { size_bytes: 30_000_000, duration_seconds: 240, sample_rate: 44100 }),
+      { ...DEFAULT_TRANSCODING, lanStrategy: 'transcode' as const, transcode: 'aac' as const, bitrate: '128k' },
+      ['output=转码播放(音频输出方式)', 'format=AAC', 'bitrate=128 kbps(目标码率)'],
+    ],
+    [
+      'an ape on a network whose strategy transcodes to opus',
+      makeTrack('m', { extension: 'ape', file_name: 'm.ape' }),
+      { ...DEFAULT_TRANSCODING, lanStrategy: 'transcode' as const, transcode: 'opus' as const, bitrate: '96k' },
+      ['output=转码播放(音频输出方式)', 'format=OPUS', 'bitrate=96 kbps(目标码率)'],
+    ],
+    [
+      'a strm relayed by the NAS, not transcoded',
+      makeTrack('s', { extension: 'strm', file_name: 's.strm', size_bytes: 0 }),
+      { ...DEFAULT_TRANSCODING, strmStrategy: 'proxy' as const },
+      ['output=直传(音频输出方式)', 'format=STRM'],
+    ],
   ])('%s', (_name, track, settings, expected) => {
-    expect(texts(outputBadges(track, settings))).toEqual(expected);
+    expect(texts(outputBadges(track, settings, true))).toEqual(expected);
+  });
+
+  it('uses the strategy of the network the page is on', () => {
+    const flac = makeTrack('w', { size_bytes: 0 });
+    const settings = { ...DEFAULT_TRANSCODING, lanStrategy: 'transcode' as const };
+    expect(outputBadges(flac, settings, false)[0].text).toBe('直传');
+    expect(outputBadges({ ...flac }, { ...settings, wanStrategy: 'transcode' }, false)[0].text).toBe('转码播放');
   });
 });
 

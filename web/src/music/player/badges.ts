@@ -1,4 +1,4 @@
-import { isHighResTrack, trackExtension } from './streamOptions';
+import { pageIsLocal, streamOptionsFor, trackExtension } from './streamOptions';
 import type { Track } from './track';
 import type { TranscodingSettings } from './transcoding';
 
@@ -13,16 +13,18 @@ export function formatSampleRate(hz: number): string {
   return Number.isInteger(khz) ? `${khz} kHz` : `${khz.toFixed(1)} kHz`;
 }
 
-/** The output, format, bit rate, sample rate, year and genre badges of the full player. */
-export function outputBadges(track: Track, settings: TranscodingSettings): OutputBadge[] {
-  const highRes = isHighResTrack(track);
-  const transcoding = settings.enabled || highRes;
-  const badges: OutputBadge[] = [{ key: 'output', text: transcoding ? '转码播放' : '直传', title: '音频输出方式' }];
-  const format = settings.enabled ? settings.transcode.toUpperCase() : highRes ? 'MP3' : trackExtension(track).toUpperCase();
+/**
+ * The output, format, bit rate, sample rate, year and genre badges of the full player. The output
+ * follows what the stream asks for, so a network strategy of transcoding shows as transcoding too.
+ */
+export function outputBadges(track: Track, settings: TranscodingSettings, local = pageIsLocal()): OutputBadge[] {
+  const options = streamOptionsFor(track, settings, local);
+  const transcode = options?.transcode ? options : null;
+  const badges: OutputBadge[] = [{ key: 'output', text: transcode ? '转码播放' : '直传', title: '音频输出方式' }];
+  const format = (transcode ? transcode.transcode ?? '' : trackExtension(track)).toUpperCase();
   if (format) badges.push({ key: 'format', text: format });
-  if (transcoding) {
-    const target = settings.enabled ? settings.bitrate : '320k';
-    badges.push({ key: 'bitrate', text: target.replace(/k$/, ' kbps'), title: '目标码率' });
+  if (transcode) {
+    badges.push({ key: 'bitrate', text: (transcode.bitrate ?? '').replace(/k$/, ' kbps'), title: '目标码率' });
   } else {
     const seconds = track.duration_seconds ?? 0;
     const average = seconds > 0 ? Math.round((track.size_bytes * 8) / (seconds * 1000)) : 0;

@@ -7,7 +7,7 @@ import { CoverTile } from '../../library/metadata/CoverTile';
 import { usePlayerContext, usePlayerState } from '../PlayerProvider';
 import { albumLabel, artistLabel } from '../track';
 import { hasTimedLine } from './parse';
-import { currentLineIndex } from './timing';
+import { currentLineIndex, secondsText } from './timing';
 import { useFollowScroll } from './useFollowScroll';
 import { useLyrics } from './useLyrics';
 import './LyricsDrawer.css';
@@ -92,7 +92,7 @@ function OpenLyricsDrawer() {
                     type="button"
                     data-line-index={index}
                     className={`lyrics-line lyrics-line--timed${index === active ? ' is-active' : ''}`}
-                    aria-label={`跳转到 ${line.time} 秒`}
+                    aria-label={`跳转到 ${secondsText(line.time)} 秒`}
                     aria-current={index === active ? 'true' : undefined}
                     onClick={() => {
                       if (isPlayingTrack) engine.seek(line.time!);

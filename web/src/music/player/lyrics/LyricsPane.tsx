@@ -3,7 +3,7 @@ import { useMemo, useRef, type CSSProperties } from 'react';
 import { describeError } from '../../../api/core/errors';
 import type { LyricsState } from './useLyrics';
 import type { LyricPrefs } from './lyricPrefs';
-import { currentLineIndex, simulateWords, wordState } from './timing';
+import { currentLineIndex, secondsText, simulateWords, wordState } from './timing';
 import type { LyricLine, LyricWord } from './types';
 import { useFollowScroll } from './useFollowScroll';
 
@@ -83,7 +83,7 @@ function Line(props: { line: LyricLine; index: number; active: boolean; words: L
       type="button"
       className={classes}
       data-line-index={props.index}
-      aria-label={`跳转至 ${line.time} 秒`}
+      aria-label={`跳转至 ${secondsText(line.time)} 秒`}
       aria-current={active ? 'true' : undefined}
       onClick={() => props.onSeek(line.time!)}
     >

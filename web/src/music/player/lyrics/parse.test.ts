@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { parseLyrics } from './parse';
-import { currentLineIndex, simulateWords, tokenWeight, wordState } from './timing';
+import { currentLineIndex, secondsText, simulateWords, tokenWeight, wordState } from './timing';
 
 const pick = (content: string) => parseLyrics(content).map((l) => ({ id: l.id, time: l.time, text: l.text }));
 
@@ -110,6 +110,17 @@ describe('current line', () => {
     [100, 1],
   ])('at %f s → %i', (position, index) => {
     expect(currentLineIndex(lines, position)).toBe(index);
+  });
+});
+
+describe('line time labels', () => {
+  it.each([
+    ['[offset:-300]\n[00:05.73]x', '5.43'],
+    ['[01:02.5]x', '62.5'],
+    ['[00:00.00]x', '0'],
+    ['[00:01.001]x', '1.001'],
+  ])('%j reads %s seconds', (content, label) => {
+    expect(secondsText(parseLyrics(content)[0].time!)).toBe(label);
   });
 });
 

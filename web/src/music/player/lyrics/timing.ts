@@ -2,6 +2,11 @@ import type { LyricLine, LyricWord } from './types';
 
 const LEAD = 0.08;
 
+/** A line's time as a plain decimal, to the millisecond (an offset leaves float noise behind). */
+export function secondsText(seconds: number): string {
+  return String(Math.round(seconds * 1000) / 1000);
+}
+
 /** Index of the line being sung at `position` (80 ms early), or -1. */
 export function currentLineIndex(lines: readonly LyricLine[], position: number): number {
   let current = -1;
