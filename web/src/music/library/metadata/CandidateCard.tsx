@@ -24,6 +24,7 @@ export function CandidateCard({ track, candidate, rank, selection, applyingThis,
   const changed = candidate.differences.filter((d) => d.changed).length;
   const applicable = applicableFields(candidate);
   const title = meta.title ?? trackTitle(track);
+  const chosen = selection.filter((f) => applicable.includes(f));
   return (
     <article className="scrape-candidate card" aria-label={`候选 ${padNumber(rank)}：${title}`}>
       <header className="scrape-candidate__header">
@@ -60,7 +61,7 @@ export function CandidateCard({ track, candidate, rank, selection, applyingThis,
                 <input
                   type="checkbox"
                   aria-label={`选择${label}`}
-                  checked={selection.includes(diff.field)}
+                  checked={!empty && selection.includes(diff.field)}
                   disabled={applyingAny || empty}
                   onChange={(e) => onToggle(diff.field, e.target.checked)}
                 />
@@ -85,7 +86,7 @@ export function CandidateCard({ track, candidate, rank, selection, applyingThis,
           <button type="button" className="btn btn--compact btn--ghost" disabled={applyingAny || applicable.length === 0} onClick={() => onApply(applicable)}>
             全选并应用
           </button>
-          <button type="button" className="btn btn--compact btn--primary" disabled={applyingAny || selection.length === 0} onClick={() => onApply(selection)}>
+          <button type="button" className="btn btn--compact btn--primary" disabled={applyingAny || chosen.length === 0} onClick={() => onApply(chosen)}>
             {applyingThis && <span className="spinner" aria-hidden="true" />}
             应用候选
           </button>

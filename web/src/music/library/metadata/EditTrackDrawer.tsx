@@ -1,6 +1,6 @@
 // "编辑歌曲信息": correct a track's tags by hand.
 import { type FormEvent, useId, useState } from 'react';
-import type { ApiClient } from '../../../api';
+import { type ApiClient, describeError } from '../../../api';
 import type { Track } from '../types';
 import { type EditValues, editRequest, editValuesOf, readNumberField } from './editForm';
 import { useEscape } from './ScrapeDrawer';
@@ -19,17 +19,20 @@ export function EditTrackDrawer({ api, track, onSaved, onClose }: Props) {
   const titleId = useId();
   const [values, setValues] = useState<EditValues>(() => editValuesOf(track));
   const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
   useEscape(onClose);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (saving) return;
     setSaving(true);
+    setError(null);
     try {
       await api.updateTrackMetadata(track.id, editRequest(values));
       onSaved();
-    } catch {
-      // The drawer stays open with the values kept for another try.
+    } catch (failure) {
+      // The drawer stays open with the values kept for another try, and says why it failed.
+      setError(describeError(failure));
       setSaving(false);
     }
   };
@@ -86,6 +89,11 @@ export function EditTrackDrawer({ api, track, onSaved, onClose }: Props) {
           {number('disc_number', '碟序')}
           {text('genre', '流派')}
           {text('artwork_url', '封面 URL', { wide: true })}
+          {error ? (
+            <p className="edit-form__wide error-box" role="alert">
+              {error}
+            </p>
+          ) : null}
           <div className="edit-form__wide btn-row">
             <button type="submit" className="btn btn--primary" disabled={saving}>
               {saving ? '保存中…' : '保存信息'}

@@ -51,6 +51,17 @@ describe('ScrapeDrawer', () => {
     expect(applyScrape).toHaveBeenCalledWith('t1', expect.objectContaining({ id: 'c0' }), ['title', 'year']);
   });
 
+  it('never sends a field the candidate has no value for, though an unchanged candidate selects all ten', async () => {
+    const same = normalizeScrapeCandidate({ id: 's', provider: 'mb', confidence: 0.9, metadata: { title: 'Old', artist: 'A' } }, track);
+    const searchScrape = vi.fn(async () => ({ track_id: 't1', candidates: [same] }));
+    const applyScrape = vi.fn(async () => ({ track, provider: 'mb', applied_fields: ['title', 'artist'], applied_at: '' }));
+    scrape({ searchScrape, applyScrape });
+    const card = await screen.findByRole('article');
+    expect(within(card).getByText('候选与当前元数据一致')).toBeInTheDocument();
+    fireEvent.click(within(card).getByRole('button', { name: '应用候选' }));
+    await waitFor(() => expect(applyScrape).toHaveBeenCalledWith('t1', expect.objectContaining({ id: 's' }), ['title', 'artist']));
+  });
+
   it.each([
     [404, true],
     [405, true],
@@ -110,6 +121,7 @@ describe('EditTrackDrawer', () => {
     fireEvent.change(screen.getByLabelText('标题'), { target: { value: 'Fixed' } });
     fireEvent.click(screen.getByRole('button', { name: '保存信息' }));
     await waitFor(() => expect(screen.getByRole('button', { name: '保存信息' })).toBeEnabled());
+    expect(screen.getByRole('alert')).toHaveTextContent('服务器拒绝了请求，请重新登录');
     expect(onSaved).not.toHaveBeenCalled();
     expect(screen.getByLabelText('标题')).toHaveValue('Fixed');
   });

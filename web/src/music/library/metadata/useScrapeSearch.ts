@@ -69,7 +69,10 @@ export function useScrapeDrawer(api: ApiClient, track: Track, onApplied: (messag
   }, [search, status]);
 
   const apply = useCallback(
-    async (candidate: ScrapeCandidate, key: string, fields: MetadataField[]) => {
+    async (candidate: ScrapeCandidate, key: string, chosen: MetadataField[]) => {
+      // A field the candidate has no value for is never sent: applying it could blank the track's own.
+      const applicable = applicableFields(candidate);
+      const fields = chosen.filter((f) => applicable.includes(f));
       if (fields.length === 0 || applying) return;
       setApplying(key);
       try {
