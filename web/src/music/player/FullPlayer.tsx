@@ -4,6 +4,7 @@ import { useFrame } from '../../frame/FrameContext';
 import { Icon } from '../../frame/Icon';
 import { ThemeButton } from '../../frame/ThemeButton';
 import { CoverTile } from '../library/metadata/CoverTile';
+import { usePlayerExtensions } from './extensions';
 import { coverGradient, coverWithoutSize } from '../library/metadata/cover';
 import { outputBadges } from './badges';
 import { PositionSlider, TransportButtons, VolumeControl } from './controls/Transport';
@@ -36,6 +37,7 @@ function OpenFullPlayer() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const settingsButton = useRef<HTMLButtonElement>(null);
   const transcoding = useTranscodingSettings();
+  const { FullPlayerActions } = usePlayerExtensions();
   const fetchLyrics = useCallback((id: string) => api.lyrics(id), [api]);
   const lyrics = useLyrics(fetchLyrics, track?.id ?? null);
   const { closeFullPlayer, setLyricLine } = ui;
@@ -71,6 +73,7 @@ function OpenFullPlayer() {
           返回
         </button>
         <div className="music-full-player__actions">
+          {FullPlayerActions ? <FullPlayerActions track={track} /> : null}
           <button
             ref={settingsButton}
             type="button"

@@ -3,6 +3,7 @@ import { useMemo } from 'react';
 import { Icon } from '../../frame/Icon';
 import type { PlayerState } from './engine';
 import { trackDuration } from './engine';
+import { usePlayerExtensions } from './extensions';
 import { artistLabel, formatTime } from './track';
 
 export function QueuePane({ state, onPlay }: { state: PlayerState; onPlay(index: number): void }) {
@@ -10,11 +11,13 @@ export function QueuePane({ state, onPlay }: { state: PlayerState; onPlay(index:
     const positions = new Map(state.queueIds.map((id, i) => [id, i]));
     return state.queue.map((track) => ({ track, position: positions.get(track.id) ?? -1 }));
   }, [state.queue, state.queueIds]);
+  const { QueueActions } = usePlayerExtensions();
   return (
     <section className="music-player-queue" aria-label="播放队列">
       <header className="music-player-queue__header">
         <strong>播放队列</strong>
         <span className="muted">共 {rows.length} 首</span>
+        {QueueActions && rows.length > 0 ? <QueueActions trackIds={state.queueIds} /> : null}
       </header>
       {rows.length === 0 ? (
         <p className="music-player-queue__empty muted">队列为空</p>

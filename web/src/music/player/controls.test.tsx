@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { trackDuration } from './engine';
+import { PlayerExtensionsContext, type PlayerExtensions } from './extensions';
 import { MusicFullPlayer } from './FullPlayer';
 import { PlaybackSettingsSection } from './PlaybackSettingsSection';
 import { MusicPlayerBar } from './PlayerBar';
@@ -83,13 +84,13 @@ describe('player bar', () => {
 });
 
 describe('full player', () => {
-  async function open() {
+  async function open(extensions: PlayerExtensions = {}) {
     const view = renderPlayer(
-      <>
+      <PlayerExtensionsContext.Provider value={extensions}>
         <Grab />
         <MusicPlayerBar />
         <MusicFullPlayer />
-      </>,
+      </PlayerExtensionsContext.Provider>,
       [...tracks, makeTrack('x')],
     );
     await act(async () => player!.playTrack(tracks[0], ['a', 'missing', 'b', 'c']));
@@ -119,6 +120,17 @@ describe('full player', () => {
     await act(async () => fireEvent.click(rows[2]));
     expect(player!.currentTrack?.id).toBe('c');
     expect(player!.queueIndex).toBe(3);
+  });
+
+  it('shows the buttons of features that plug in, for the current track and queue', async () => {
+    await open({
+      FullPlayerActions: ({ track }) => <button type="button">收藏 {track?.id}</button>,
+      QueueActions: ({ trackIds }) => <button type="button">投送 {trackIds.length}</button>,
+    });
+    const dialog = screen.getByRole('dialog', { name: '音乐播放器专属界面' });
+    expect(within(dialog).getByRole('button', { name: '收藏 a' })).toBeInTheDocument();
+    fireEvent.click(within(dialog).getByRole('button', { name: '播放队列' }));
+    expect(within(dialog).getByRole('button', { name: '投送 4' })).toBeInTheDocument();
   });
 
   it('shows the output badges of the track', async () => {
