@@ -5,6 +5,7 @@
 #include <boost/beast/http/status.hpp>
 
 #include <array>
+#include <cstring>
 #include <ctime>
 
 namespace fnosgw {
@@ -24,19 +25,21 @@ std::string_view httpDateNow() {
 }
 
 void appendStatusLine(std::string& out, unsigned code) {
-    char num[8];
-    int n = std::snprintf(num, sizeof num, "%03u", code % 1000);
-    out.append("HTTP/1.1 ");
-    out.append(num, static_cast<std::size_t>(n));
+    code %= 1000;
+    const char num[3] = {static_cast<char>('0' + code / 100), static_cast<char>('0' + code / 10 % 10),
+                         static_cast<char>('0' + code % 10)};
+    const std::size_t n = sizeof num;
+    out.append("HTTP/1.1 ", 9);
+    out.append(num, n);
     out.push_back(' ');
     auto reason = boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(code));
     if (reason.empty() || reason == "<unknown-status>") {
         out.append("status code ");
-        out.append(num, static_cast<std::size_t>(n));
+        out.append(num, n);
     } else {
         out.append(reason.data(), reason.size());
     }
-    out.append("\r\n");
+    out.append("\r\n", 2);
 }
 
 namespace {
@@ -76,6 +79,44 @@ bool isHopByHop(const boost::beast::http::fields& f, std::string_view name) {
     return headerHasToken(f, "Connection", name);
 }
 
+HopByHop::HopByHop(const boost::beast::http::fields& f) : fields_(f) {
+    auto [b, e] = f.equal_range(boost::beast::http::field::connection);
+    for (auto it = b; it != e; ++it) {
+        forEachToken(std::string_view(it->value()), [&](std::string_view t) {
+            if (count_ < named_.size()) {
+                named_[count_++] = t;
+            } else {
+                overflow_ = true;
+            }
+        });
+    }
+}
+
+bool HopByHop::operator()(const boost::beast::http::fields::value_type& f) const {
+    using boost::beast::http::field;
+    switch (f.name()) {
+        case field::connection:
+        case field::proxy_connection:
+        case field::keep_alive:
+        case field::proxy_authenticate:
+        case field::proxy_authorization:
+        case field::te:
+        case field::trailer:
+        case field::transfer_encoding:
+        case field::upgrade:
+            return true;
+        default:
+            break;
+    }
+    if (count_ == 0) return false;
+    std::string_view name = f.name_string();
+    if (overflow_) return headerHasToken(fields_, "Connection", name);
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (equalsFold(named_[i], name)) return true;
+    }
+    return false;
+}
+
 bool isPrintableAscii(std::string_view s) {
     for (unsigned char c : s) {
         if (c < 0x20 || c > 0x7e) return false;
@@ -85,12 +126,17 @@ bool isPrintableAscii(std::string_view s) {
 
 bool headHasForbiddenBytes(std::string_view head, bool atLineStart) {
     if (atLineStart && !head.empty() && (head[0] == ' ' || head[0] == '\t')) return true;
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        char c = head[i];
-        if (c == '\0') return true;
-        if (c == '\r' && (i + 1 >= head.size() || head[i + 1] != '\n')) return true;
+    // memchr passes: every request head goes through here.
+    const char* d = head.data();
+    const std::size_t n = head.size();
+    if (n == 0) return false;
+    if (std::memchr(d, '\0', n)) return true;
+    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\r', n - (p - d)))); ++p) {
+        if (p + 1 == d + n || p[1] != '\n') return true;
+    }
+    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\n', n - (p - d)))); ++p) {
         // A line that starts with white space continues the previous one (obsolete folding).
-        if (c == '\n' && i + 1 < head.size() && (head[i + 1] == ' ' || head[i + 1] == '\t')) return true;
+        if (p + 1 < d + n && (p[1] == ' ' || p[1] == '\t')) return true;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <boost/beast/http/fields.hpp>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,11 @@ std::string_view httpDateNow();
 
 // "Name: value\r\n"
 inline void appendField(std::string& out, std::string_view name, std::string_view value) {
+    out.reserve(out.size() + name.size() + value.size() + 4);
     out.append(name);
-    out.append(": ");
+    out.append(": ", 2);
     out.append(value);
-    out.append("\r\n");
+    out.append("\r\n", 2);
 }
 
 // "HTTP/1.1 <code> <reason>\r\n"
@@ -28,6 +30,19 @@ bool headerHasToken(const boost::beast::http::fields& f, std::string_view name, 
 
 // Hop-by-hop per connection: the fixed set plus every header named in `Connection`.
 bool isHopByHop(const boost::beast::http::fields& f, std::string_view name);
+
+// The same rule for every field of one message, reading its `Connection` lines once.
+class HopByHop {
+public:
+    explicit HopByHop(const boost::beast::http::fields& f);
+    bool operator()(const boost::beast::http::fields::value_type& field) const;
+
+private:
+    const boost::beast::http::fields& fields_;
+    std::array<std::string_view, 8> named_{};  // tokens of `Connection`
+    std::size_t count_ = 0;
+    bool overflow_ = false;  // more tokens than fit: look them up per field
+};
 
 // Bytes 0x20-0x7e only.
 bool isPrintableAscii(std::string_view s);

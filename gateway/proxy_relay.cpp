@@ -15,7 +15,6 @@
 #include <boost/beast/http/read.hpp>
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
 namespace fnosgw {
@@ -48,9 +47,14 @@ bool staleConnectionError(const boost::system::error_code& ec) {
 }
 
 void appendChunkSize(std::string& out, std::size_t n) {
-    char line[24];
-    int len = std::snprintf(line, sizeof line, "%zx\r\n", n);
-    out.append(line, static_cast<std::size_t>(len));
+    char digits[2 * sizeof n];
+    char* p = std::end(digits);
+    do {
+        *--p = "0123456789abcdef"[n & 15];
+        n >>= 4;
+    } while (n != 0);
+    out.append(p, static_cast<std::size_t>(std::end(digits) - p));
+    out.append("\r\n", 2);
 }
 
 // Request head toward the upstream: hop-by-hop headers dropped, framing rewritten.
@@ -62,11 +66,11 @@ void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestPars
     h.append(req.method_string());
     h.push_back(' ');
     h.append(upstreamTarget(px.base(), route, target.rawQuery));
-    h.append(" HTTP/1.1\r\n");
+    h.append(" HTTP/1.1\r\n", 11);
     auto host = hdr.find(http::field::host);
     appendField(h, "Host", host != hdr.end() ? std::string_view(host->value()) : std::string_view(px.base().hostPort));
 
-    const bool hasConnection = hdr.find(http::field::connection) != hdr.end();
+    const HopByHop hopByHop(hdr);
     std::string xff;
     bool hadXff = false;
     for (const auto& f : hdr) {
@@ -80,8 +84,8 @@ void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestPars
             default:
                 break;
         }
-        if (isHopByHop(hdr, name) || (hasConnection && headerHasToken(hdr, "Connection", name))) continue;
-        if (!peerIp.empty() && equalsFold(name, "X-Forwarded-For")) {
+        if (hopByHop(f)) continue;
+        if (!peerIp.empty() && f.name() == http::field::unknown && equalsFold(name, "X-Forwarded-For")) {
             if (hadXff) xff.append(", ");
             xff.append(f.value());
             hadXff = true;
@@ -116,16 +120,20 @@ void buildClientHead(std::string& h, const http::response_header<>& res, std::si
     h.clear();
     appendStatusLine(h, res.result_int());
     bool hasDate = false;
+    bool hasTrailer = false;
+    const HopByHop hopByHop(res);
     std::size_t i = 0;
     for (const auto& f : res) {
         if (i++ >= fieldCount) break;
-        std::string_view name = f.name_string();
         if (f.name() == http::field::date) hasDate = true;
-        if (isHopByHop(res, name)) continue;
-        appendField(h, name, f.value());
+        if (f.name() == http::field::trailer) hasTrailer = true;
+        if (hopByHop(f)) continue;
+        appendField(h, f.name_string(), f.value());
     }
     // Announced trailers follow the body.
-    for (auto [b, e] = res.equal_range(http::field::trailer); b != e; ++b) appendField(h, "Trailer", b->value());
+    if (hasTrailer) {
+        for (auto [b, e] = res.equal_range(http::field::trailer); b != e; ++b) appendField(h, "Trailer", b->value());
+    }
     if (!hasDate) appendField(h, "Date", httpDateNow());
     if (!upgrade.empty()) {
         appendField(h, "Connection", "Upgrade");

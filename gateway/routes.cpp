@@ -69,9 +69,14 @@ std::string singleJoiningSlash(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string upstreamTarget(const UpstreamURL& base, const Route& route, std::string_view rawQuery) {
-    std::string out = base.hasRawPath || route.hasRawPath
-                          ? singleJoiningSlash(base.escapedPath, route.escapedPath)
-                          : escapePath(singleJoiningSlash(base.path, route.path));
+    std::string out;
+    if (base.hasRawPath || route.hasRawPath) {
+        out = singleJoiningSlash(base.escapedPath, route.escapedPath);
+    } else if (base.path.empty() && !route.path.empty() && route.path.front() == '/' && !route.escapedPath.empty()) {
+        out = route.escapedPath;  // nothing to join: the route's own escaped form, already made
+    } else {
+        out = escapePath(singleJoiningSlash(base.path, route.path));
+    }
     if (out.empty()) out.push_back('/');
     if (!base.rawQuery.empty() && !rawQuery.empty()) {
         out.push_back('?');
@@ -96,11 +101,16 @@ public:
         : RequestHandler(webui), prefix_(std::move(prefix)), proxy_(std::move(proxy)) {}
 
     Route route(const RequestTarget& target, const Fields& headers) const override {
-        Route r;
         auto rest = stripGatewayPrefix(target.path, prefix_);
-        if (!rest) return r;
+        if (!rest) return Route{};
+        return routeBelowPrefix(std::move(*rest), headers);
+    }
+
+    // `rest`: the cleaned path with the prefix already removed.
+    Route routeBelowPrefix(std::string rest, const Fields& headers) const {
+        Route r;
         r.headers = translateTrimIdentity(headers);
-        r.path = std::move(*rest);
+        r.path = std::move(rest);
         if (isBackendPath(r.path)) {
             r.kind = Route::Kind::Proxy;
             r.proxy = proxy_.get();
@@ -129,8 +139,8 @@ public:
         std::optional<Fields> stripped = stripUntrustedIdentityHeaders(headers);
         const Fields& h = stripped ? *stripped : headers;
         Route r;
-        if (stripGatewayPrefix(target.path, prefix_)) {
-            r = gateway_.route(target, h);
+        if (auto rest = stripGatewayPrefix(target.path, prefix_)) {
+            r = gateway_.routeBelowPrefix(std::move(*rest), h);
         } else if (isBackendPath(cleanRequestPath(target.path))) {
             r.kind = Route::Kind::Proxy;
             r.proxy = root_.get();

@@ -162,12 +162,20 @@ asio::awaitable<HeadOutcome> readHead(ClientConn& c, RequestParser& p, std::size
 // Framing and header rules the parser of this Boost version does not enforce.
 bool headAcceptable(const RequestParser& p) {
     const auto& req = p.get();
-    bool hasTE = req.find(http::field::transfer_encoding) != req.end();
-    bool hasCL = req.find(http::field::content_length) != req.end();
+    bool hasTE = false, hasCL = false;
+    int hosts = 0;
+    for (const auto& f : req) {  // one pass: cheaper than a lookup per name
+        switch (f.name()) {
+            case http::field::transfer_encoding: hasTE = true; break;
+            case http::field::content_length: hasCL = true; break;
+            case http::field::host: ++hosts; break;
+            default: break;
+        }
+    }
     if (hasTE && hasCL) return false;
     if (hasTE && !p.chunked()) return false;  // the last coding must be chunked
-    if (req.version() >= 11 && req.count(http::field::host) != 1) return false;
-    if (req.count(http::field::host) > 1) return false;
+    if (req.version() >= 11 && hosts != 1) return false;
+    if (hosts > 1) return false;
     return true;
 }
 

@@ -126,7 +126,10 @@ int runService(const WebUIFactory& makeWebUI) {
     auto prefix = normalizeGatewayPrefix(envOrDefault("FNOS_GATEWAY_PREFIX", kDefaultPrefix));
     if (!prefix) fatal(prefix.error);
 
-    asio::io_context ioc(1);
+    // This thread alone runs the context and touches its sockets and timers, so the reactor's
+    // per-socket locks are dropped. The scheduler keeps its lock: the resolver's helper thread
+    // posts completions into it.
+    asio::io_context ioc(BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO);
     CleanupStack cleanup;
     auto unixListener = listenUnixSocket(ioc, socketPath);
     if (!unixListener) fatal(unixListener.error);

@@ -125,6 +125,37 @@ TEST(FaultUpstream, IdleCloseRaceNeverGives502) {
     }
 }
 
+// A request with a body is not retried once its body went up, so a pooled connection the
+// upstream closed moments ago must be noticed before the request goes out on it.
+TEST(FaultUpstream, BodyRequestAfterAQuickIdleCloseNeverGives502) {
+    FakeUpstream up([](const Recorded&, int fd) {
+        FakeUpstream::send(fd, FakeUpstream::answer(200, "ok"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;  // closed without saying so in the answer
+    });
+    RunningGateway g(up.url());
+    ASSERT_TRUE(g.started) << g.proc->err();
+    struct Case {
+        const char* name;
+        bool viaSocket;
+        std::string target;
+    } cases[] = {
+        {"socket", true, "/app/tunebarn/api/n"},
+        {"lan", false, "/api/n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = c.viaSocket ? g.socket() : g.lan();
+        for (int i = 0; i < 20; ++i) {
+            // A GET first puts a connection in the pool; the POST follows well within a second.
+            ASSERT_EQ(client.exchange(get(c.target)).status, 200) << "get " << i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            auto r = client.exchange("POST " + c.target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello");
+            ASSERT_EQ(r.status, 200) << "post " << i << "\n" << g.proc->err();
+        }
+    }
+}
+
 TEST(FaultUpstream, SlowUpstreamHasNoLimitButTheClientLeavingCancelsIt) {
     struct Case {
         const char* name;
