@@ -50,7 +50,8 @@ function OpenFullPlayer() {
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') closeFullPlayer();
+      // A drawer or popover above the player closes first.
+      if (e.key === 'Escape' && !e.defaultPrevented) closeFullPlayer();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

@@ -151,6 +151,22 @@ describe('playing and the queue', () => {
     expect(engine.getSnapshot().currentTrack?.id).toBe('c');
   });
 
+  it('starts a transcoded track that played to its end from the top when play is pressed', async () => {
+    const { api, audio, engine } = setup({ mode: 'order' });
+    current = engine;
+    engine.playTrack(ape);
+    await flush();
+    engine.seek(290);
+    await flush();
+    audio.tick(10);
+    audio.end();
+    await flush();
+    expect(engine.getSnapshot().isPlaying).toBe(false);
+    engine.togglePlayback();
+    await flush();
+    expect(api.streams.at(-1)).toEqual({ id: 'ape1', options: { transcode: 'mp3', bitrate: '320k' } });
+  });
+
   it('moves the legacy queue key over', () => {
     localStorage.setItem('oakreel.queue', JSON.stringify({ trackIds: ['a', 'a', 7, 'b'], currentIndex: 1 }));
     const { engine } = setup();

@@ -331,7 +331,9 @@ export class MusicEngine {
       return;
     }
     if (!this.sourceUrl) {
-      void this.loadTrack(this.currentTrack, true, this.currentTime);
+      // A track that played to its end starts again from the top, as a browser-side one does.
+      const ended = this.duration > 0 && this.currentTime >= this.duration - 0.25;
+      void this.loadTrack(this.currentTrack, true, ended ? 0 : this.currentTime);
       return;
     }
     if (this.audio.paused) {

@@ -71,6 +71,13 @@ describe('lyrics drawer', () => {
     expect(player!.queueIds).toEqual(['a', 'b']);
   });
 
+  it('takes the focus on opening and closes with Escape', async () => {
+    await openDrawer(() => Promise.resolve({ track_id: 'a', encoding: 'UTF-8', content: LRC }), 'a');
+    expect(screen.getByRole('button', { name: '关闭歌词' })).toHaveFocus();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: '歌词' })).toBeNull();
+  });
+
   it('closes from its button', async () => {
     await openDrawer(() => Promise.resolve({ track_id: 'a', encoding: 'UTF-8', content: LRC }), 'a');
     fireEvent.click(screen.getByRole('button', { name: '关闭歌词' }));

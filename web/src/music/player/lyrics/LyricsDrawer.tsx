@@ -1,5 +1,5 @@
 // The lyrics drawer: any track's lyrics, following playback when it is the playing track.
-import { useCallback, useMemo, useRef } from 'react';
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { describeError } from '../../../api/core/errors';
 import { useFrame } from '../../../frame/FrameContext';
 import { Icon } from '../../../frame/Icon';
@@ -31,6 +31,20 @@ function OpenLyricsDrawer() {
   const active = lines && isPlayingTrack && timed ? currentLineIndex(lines, state.currentTime) : -1;
   const listRef = useRef<HTMLDivElement>(null);
   useFollowScroll(listRef, active, false);
+  const closeRef = useRef<HTMLButtonElement>(null);
+  const close = useRef(ui.closeLyrics);
+  close.current = ui.closeLyrics;
+  // Focus moves into the drawer once, on opening; Escape closes it before anything beneath.
+  useEffect(() => {
+    closeRef.current?.focus({ preventScroll: true });
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      e.preventDefault();
+      close.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, []);
 
   return (
     <div className="drawer-backdrop lyrics-drawer-backdrop" onMouseDown={(e) => e.target === e.currentTarget && ui.closeLyrics()}>
@@ -40,7 +54,7 @@ function OpenLyricsDrawer() {
             <p className="eyebrow">歌词</p>
             <h2 className="drawer__title">正在阅读</h2>
           </div>
-          <button type="button" className="icon-btn icon-btn--ghost" aria-label="关闭歌词" title="关闭歌词" onClick={ui.closeLyrics}>
+          <button ref={closeRef} type="button" className="icon-btn icon-btn--ghost" aria-label="关闭歌词" title="关闭歌词" onClick={ui.closeLyrics}>
             <Icon name="close" />
           </button>
         </header>
