@@ -4,7 +4,8 @@
 // shows in the figures (no coordinated omission). Answers must carry Content-Length.
 //
 //   fixed_rate HOST PORT PATH RATE SECONDS [CONNECTIONS=64] [WARMUP_SECONDS=1]
-// prints one JSON object: rate, sent, errors, p50, p90, p99, p999, max (microseconds).
+// prints one JSON object: rate, sent, errors (answers other than 200), reconnects (keep-alive
+// connections the server closed between answers), p50, p90, p99, p999, max (microseconds).
 #include <boost/asio.hpp>
 
 #include <strings.h>
@@ -33,18 +34,20 @@ struct Conn {
     std::array<char, 16 * 1024> buf{};
     Clock::time_point scheduled{};
     bool busy = false;
+    unsigned gen = 0;  // bumped by a reconnect
 };
 
 struct Load {
     asio::io_context ioc;
     asio::steady_timer pacer{ioc};
     std::vector<std::unique_ptr<Conn>> conns;
-    std::vector<Conn*> idle;
+    std::deque<Conn*> idle;  // first in, first out: every connection stays in use
     std::deque<Clock::time_point> queued;  // due, waiting for a free connection
     std::string request;
     double rate = 0;
     Clock::time_point start, measureFrom, end;
-    std::uint64_t scheduled = 0, total = 0, errors = 0;
+    tcp::endpoint endpoint;
+    std::uint64_t scheduled = 0, total = 0, errors = 0, reconnects = 0;
     std::vector<std::uint32_t> latencies;  // microseconds, measured requests only
 
     Clock::time_point slot(std::uint64_t i) const {
@@ -54,15 +57,18 @@ struct Load {
     void send(Conn& c, Clock::time_point when) {
         c.busy = true;
         c.scheduled = when;
-        asio::async_write(c.sock, asio::buffer(request), [this, &c](boost::system::error_code ec, std::size_t) {
-            if (ec) fail(c);
+        const unsigned gen = c.gen;
+        asio::async_write(c.sock, asio::buffer(request), [this, &c, gen](boost::system::error_code ec, std::size_t) {
+            if (ec) fail(c, gen);
         });
         read(c);
     }
 
     void read(Conn& c) {
-        c.sock.async_read_some(asio::buffer(c.buf), [this, &c](boost::system::error_code ec, std::size_t n) {
-            if (ec) return fail(c);
+        const unsigned gen = c.gen;
+        c.sock.async_read_some(asio::buffer(c.buf), [this, &c, gen](boost::system::error_code ec, std::size_t n) {
+            if (gen != c.gen) return;  // from before a reconnect
+            if (ec) return fail(c, gen);
             c.in.append(c.buf.data(), n);
             if (!answerComplete(c)) return read(c);
             finished(c);
@@ -114,10 +120,25 @@ struct Load {
         }
     }
 
-    void fail(Conn& c) {
-        if (!c.busy) return;
-        std::fprintf(stderr, "fixed_rate: a connection failed\n");
-        std::exit(1);
+    // A server may close a keep-alive connection between answers: open it again and resend.
+    // A connection lost part-way through an answer is a fault.
+    void fail(Conn& c, unsigned gen) {
+        if (!c.busy || gen != c.gen) return;
+        ++c.gen;
+        if (!c.in.empty()) {
+            std::fprintf(stderr, "fixed_rate: a connection failed during an answer\n");
+            std::exit(1);
+        }
+        boost::system::error_code ec;
+        c.sock.close(ec);
+        c.sock.connect(endpoint, ec);
+        if (ec) {
+            std::fprintf(stderr, "fixed_rate: reconnect: %s\n", ec.message().c_str());
+            std::exit(1);
+        }
+        c.sock.set_option(tcp::no_delay(true), ec);
+        ++reconnects;
+        send(c, c.scheduled);
     }
 
     void pace() {
@@ -126,8 +147,8 @@ struct Load {
         for (auto when = slot(scheduled); when <= now && when < end; when = slot(scheduled)) {
             ++scheduled;
             if (!idle.empty()) {
-                Conn* c = idle.back();
-                idle.pop_back();
+                Conn* c = idle.front();
+                idle.pop_front();
                 send(*c, when);
             } else {
                 queued.push_back(when);
@@ -161,10 +182,10 @@ int main(int argc, char** argv) {
     const int n = argc > 6 ? std::stoi(argv[6]) : 64;
     const double warmup = argc > 7 ? std::stod(argv[7]) : 1.0;
     L.request = std::string("GET ") + argv[3] + " HTTP/1.1\r\nHost: " + argv[1] + ":" + argv[2] + "\r\n\r\n";
-    tcp::endpoint ep(asio::ip::make_address(argv[1]), static_cast<unsigned short>(std::stoi(argv[2])));
+    L.endpoint = tcp::endpoint(asio::ip::make_address(argv[1]), static_cast<unsigned short>(std::stoi(argv[2])));
     for (int i = 0; i < n; ++i) {
         auto c = std::make_unique<Conn>(L.ioc);
-        c->sock.connect(ep);
+        c->sock.connect(L.endpoint);
         c->sock.set_option(tcp::no_delay(true));
         L.idle.push_back(c.get());
         L.conns.push_back(std::move(c));
@@ -180,9 +201,9 @@ int main(int argc, char** argv) {
     }
     std::sort(L.latencies.begin(), L.latencies.end());
     const auto& s = L.latencies;
-    std::printf("{\"rate\":%.0f,\"sent\":%zu,\"errors\":%llu,\"p50\":%u,\"p90\":%u,\"p99\":%u,\"p999\":%u,\"max\":%u}\n",
+    std::printf("{\"rate\":%.0f,\"sent\":%zu,\"errors\":%llu,\"reconnects\":%llu,\"p50\":%u,\"p90\":%u,\"p99\":%u,\"p999\":%u,\"max\":%u}\n",
                 static_cast<double>(s.size()) / seconds, s.size(), static_cast<unsigned long long>(L.errors),
-                percentile(s, 0.5), percentile(s, 0.9), percentile(s, 0.99), percentile(s, 0.999),
+                static_cast<unsigned long long>(L.reconnects), percentile(s, 0.5), percentile(s, 0.9), percentile(s, 0.99), percentile(s, 0.999),
                 s.empty() ? 0u : s.back());
     return 0;
 }
