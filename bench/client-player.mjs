@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 // Play to first sound in headless Chromium: press a row's play button in the library and wait
-// for the audio element's `playing` event. Prints the median over N rows (each a new track).
+// for the audio element's `playing` event. Prints the median over N rows (each a new track), and
+// how much of it passes before the stream request leaves the page (the client's own waiting).
 //   N (rows measured, default 20), TRACKS (catalogue size, default 2000),
 //   GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
+import { loadavg } from 'node:os';
 import { launchChromium, median, startServers } from './lib/client-servers.mjs';
 
 const N = Number(process.env.N ?? 20);
@@ -41,13 +43,22 @@ const measure = (index) =>
           fail(new Error(`row ${index}: media error ${audio.error?.code}`));
         };
         audio.addEventListener('error', onError, { once: true });
+        performance.clearResourceTimings();
         const t0 = performance.now();
         audio.addEventListener(
           'playing',
           () => {
             clearTimeout(limit);
             audio.removeEventListener('error', onError);
-            done(performance.now() - t0);
+            const total = performance.now() - t0;
+            // The stream's timing entry appears once its download has finished.
+            const started = Date.now();
+            const look = () => {
+              const stream = performance.getEntriesByType('resource').find((e) => e.name.includes('/stream'));
+              if (stream || Date.now() - started > 5000) done({ total, request: stream ? stream.startTime - t0 : NaN });
+              else setTimeout(look, 50);
+            };
+            look();
           },
           { once: true },
         );
@@ -57,12 +68,15 @@ const measure = (index) =>
   );
 
 // The first press also loads the player's code paths; it is reported apart.
-const first = await measure(0);
-const times = [];
-for (let i = 1; i <= N; i++) times.push(await measure(i));
+const load = loadavg()[0];
+const first = (await measure(0)).total;
+const runs = [];
+for (let i = 1; i <= N; i++) runs.push(await measure(i));
+const times = runs.map((r) => r.total);
 
-console.log(`client player benchmark (${TRACKS} tracks, via ${via}, ${N} rows)`);
+console.log(`client player benchmark (${TRACKS} tracks, via ${via}, ${N} rows, load average ${load.toFixed(2)} -> ${loadavg()[0].toFixed(2)})`);
 console.log(`first press -> playing: ${first.toFixed(1)} ms`);
 console.log(`row play -> playing:    ${median(times).toFixed(1)} ms median, ${Math.min(...times).toFixed(1)}-${Math.max(...times).toFixed(1)} ms range`);
+console.log(`row play -> stream request sent: ${median(runs.map((r) => r.request).filter(Number.isFinite)).toFixed(1)} ms median`);
 await browser.close();
 process.exit(0);
