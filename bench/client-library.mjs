@@ -2,7 +2,7 @@
 // Library browser speed in headless Chromium, against the stand-in with a large catalogue.
 // Prints medians of the client's own share (total time minus the server's time from
 // Resource Timing) for keystroke → new page rendered and page change → new rows rendered,
-// and the JS heap after paging through 200 pages.
+// the frame pacing while a user types, and the JS heap after paging through 200 pages.
 //   TRACKS (default 100000), ROUNDS (keystrokes and page changes measured, default 40),
 //   PAGES (default 200), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
 import { launchChromium, median, startServers } from './lib/client-servers.mjs';
@@ -58,7 +58,7 @@ const measure = (kind, arg) =>
           [...document.querySelectorAll('.library-pager button')].find((b) => b.textContent === '下一页').click();
         }
         const entry = () => performance.getEntriesByType('resource').find((e) => matcher(e.name));
-        const limit = setTimeout(() => fail(new Error(`no render for ${kind} ${arg}`)), 60_000);
+        const limit = setTimeout(() => fail(new Error(`no render for ${kind} ${arg} (busy seen: ${seenBusy}, now ${section.getAttribute("aria-busy")}, input "${input.value}", section in document: ${section.isConnected})`)), 60_000);
         // Rendered = the first commit that ends the loading this action started.
         let seenBusy = false;
         const check = () => {
@@ -95,6 +95,54 @@ const searches = [];
 for (let i = 0; i < ROUNDS; i++) searches.push(await measure('search', words[i]));
 await measure('search', '');
 
+// Frame pacing while typing: words typed a character at a time, one key every TYPE_MS, with
+// the answers arriving in between; every animation frame's interval is recorded.
+const TYPE_MS = Number(process.env.TYPE_MS ?? 120);
+const typing = await page.evaluate(
+  ([typed, every]) =>
+    new Promise((done) => {
+      const input = document.querySelector('input[type="search"]');
+      const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+      const frames = [];
+      let last = performance.now();
+      let running = true;
+      const tick = (now) => {
+        frames.push(now - last);
+        last = now;
+        if (running) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame((now) => {
+        last = now;
+        requestAnimationFrame(tick);
+      });
+      performance.setResourceTimingBufferSize(100_000);
+      performance.clearResourceTimings();
+      let i = 0;
+      const key = () => {
+        if (i >= typed.length) {
+          // Stop the clock once the answer for the whole text has been rendered.
+          const section = document.querySelector('.library-section');
+          const answered = () =>
+            performance.getEntriesByType('resource').some((e) => e.name.includes('/api/v1/tracks?') && new URL(e.name).searchParams.get('query') === typed.trim());
+          const settle = () => {
+            if (!answered() || section.getAttribute('aria-busy') === 'true') return void setTimeout(settle, 50);
+            setTimeout(() => {
+              running = false;
+              done(frames);
+            }, 300);
+          };
+          return void setTimeout(settle, 50);
+        }
+        setter.call(input, typed.slice(0, ++i));
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        setTimeout(key, every);
+      };
+      setTimeout(key, 100);
+    }),
+  [words.slice(0, 4).join(' '), TYPE_MS],
+);
+await measure('search', '');
+
 const pages = [];
 for (let i = 0; i < ROUNDS; i++) pages.push(await measure('page', (i + 1) * 100));
 
@@ -112,6 +160,10 @@ for (const [name, xs] of [
 ]) {
   console.log(`${name.padEnd(30)}${fmt(median(xs.map((x) => x.client)))} ${fmt(median(xs.map((x) => x.server)))} ${fmt(median(xs.map((x) => x.total)))}   (median)`);
 }
+const sorted = [...typing].sort((a, b) => a - b);
+const pct = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const long = typing.filter((x) => x > 1000 / 60 + 4).length;
+console.log(`typing (a key every ${TYPE_MS} ms, ${typing.length} frames): frame interval p50 ${pct(0.5).toFixed(1)} ms, p95 ${pct(0.95).toFixed(1)} ms, worst ${sorted.at(-1).toFixed(1)} ms; ${((100 * long) / typing.length).toFixed(0)}% of frames missed 60 fps`);
 console.log(`JS heap after ${PAGES} pages: ${(heap.usedSize / 1048576).toFixed(1)} MB used of ${(heap.totalSize / 1048576).toFixed(1)} MB`);
 await browser.close();
 process.exit(0);
