@@ -46,9 +46,13 @@ constexpr char kHex[] = "0123456789ABCDEF";
 }  // namespace
 
 std::optional<std::string> percentDecodePath(std::string_view raw) {
+    // Most paths carry no escape: copy them whole.
+    const std::size_t first = raw.find('%');
+    if (first == std::string_view::npos) return std::string(raw);
     std::string out;
     out.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
+    out.append(raw.substr(0, first));
+    for (std::size_t i = first; i < raw.size(); ++i) {
         char c = raw[i];
         if (c != '%') {
             out.push_back(c);
@@ -70,9 +74,14 @@ std::string cleanPath(std::string_view p) { return fnoswebui::cleanPath(p); }
 std::string cleanRequestPath(std::string_view decoded) { return fnoswebui::cleanRequestPath(decoded); }
 
 std::string escapePath(std::string_view decoded) {
+    // The part before the first byte to escape goes over whole.
+    std::size_t safe = 0;
+    while (safe < decoded.size() && pathSafe(static_cast<unsigned char>(decoded[safe]))) ++safe;
+    if (safe == decoded.size()) return std::string(decoded);
     std::string out;
     out.reserve(decoded.size() + 8);
-    for (unsigned char c : decoded) {
+    out.append(decoded.substr(0, safe));
+    for (unsigned char c : decoded.substr(safe)) {
         if (pathSafe(c)) {
             out.push_back(static_cast<char>(c));
         } else {

@@ -36,7 +36,8 @@ std::optional<std::string> stripGatewayPrefix(std::string_view decodedPath, std:
     if (cleaned == prefix) return std::string("/");
     if (cleaned.size() > prefix.size() && cleaned.compare(0, prefix.size(), prefix) == 0 &&
         cleaned[prefix.size()] == '/') {
-        return cleaned.substr(prefix.size());
+        cleaned.erase(0, prefix.size());
+        return cleaned;
     }
     return std::nullopt;
 }
