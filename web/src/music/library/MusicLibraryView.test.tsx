@@ -158,9 +158,11 @@ describe('MusicLibraryView', () => {
     expect(player.current.cacheTracks.mock.calls.at(-1)?.[0].map((t: { id: string }) => t.id)[0]).toBe('t1');
     fireEvent.click(screen.getByRole('button', { name: '下一页' }));
     await screen.findByText(/显示 21-40/);
-    await waitFor(() => expect(player.current.cacheTracks.mock.calls.at(-1)?.[0]).toHaveLength(20));
-    const ids = player.current.cacheTracks.mock.calls.at(-1)?.[0].map((t: { id: string }) => t.id);
-    expect(ids).not.toContain('t1');
+    await waitFor(() => {
+      const ids = player.current.cacheTracks.mock.calls.at(-1)?.[0].map((t: { id: string }) => t.id);
+      expect(ids).toHaveLength(20);
+      expect(ids[0]).toBe('t21');
+    });
   });
 
   it('resets a library that no longer exists to every library', async () => {
