@@ -167,6 +167,20 @@ describe('playing and the queue', () => {
     expect(api.streams.at(-1)).toEqual({ id: 'ape1', options: { transcode: 'mp3', bitrate: '320k' } });
   });
 
+  it('rebuilds the resolved queue only when the queue or its tracks change', async () => {
+    const { audio, engine } = setup();
+    current = engine;
+    engine.playTrack(tracks[0], ['a', 'b', 'c']);
+    await flush();
+    const before = engine.getSnapshot().queue;
+    audio.tick(1);
+    engine.cacheTracks([tracks[1]]);
+    expect(engine.getSnapshot().queue).toBe(before);
+    engine.cacheTracks([makeTrack('b', { title: 'Renamed' })]);
+    expect(engine.getSnapshot().queue).not.toBe(before);
+    expect(engine.getSnapshot().queue.map((t) => t.title)).toEqual(['Song a', 'Renamed', 'Song c']);
+  });
+
   it('moves the legacy queue key over', () => {
     localStorage.setItem('oakreel.queue', JSON.stringify({ trackIds: ['a', 'a', 7, 'b'], currentIndex: 1 }));
     const { engine } = setup();

@@ -99,8 +99,10 @@ export class MusicEngine {
   private destroyed = false;
 
   private snapshot: PlayerState;
-  private queueDirty = true;
   private resolvedQueue: Track[] = [];
+  // What the resolved queue was built from: rebuilding walks the whole queue, which may be long.
+  private builtFromIds: string[] | null = null;
+  private builtFromCache = -1;
   private holds = 0;
   private heldChange = false;
 
@@ -141,13 +143,14 @@ export class MusicEngine {
   }
 
   private buildSnapshot(): PlayerState {
-    if (this.queueDirty) {
+    if (this.builtFromIds !== this.queueIds || this.builtFromCache !== this.cache.version) {
       this.resolvedQueue = [];
       for (const id of this.queueIds) {
         const t = this.cache.get(id);
         if (t) this.resolvedQueue.push(t);
       }
-      this.queueDirty = false;
+      this.builtFromIds = this.queueIds;
+      this.builtFromCache = this.cache.version;
     }
     return {
       currentTrack: this.currentTrack,
@@ -165,8 +168,7 @@ export class MusicEngine {
     };
   }
 
-  private changed(queueTouched = false): void {
-    if (queueTouched) this.queueDirty = true;
+  private changed(): void {
     this.snapshot = this.buildSnapshot();
     if (this.holds > 0) {
       this.heldChange = true;
@@ -239,7 +241,7 @@ export class MusicEngine {
     this.queueIds = ids;
     this.queueIndex = index >= 0 && index < ids.length ? index : -1;
     saveQueue(this.queueIds, this.queueIndex);
-    this.changed(true);
+    this.changed();
   }
 
   private setIndex(index: number, prefetch = true): void {
@@ -255,7 +257,7 @@ export class MusicEngine {
 
   cacheTracks = (tracks: readonly Track[]): void => {
     this.cache.storeAll(tracks);
-    this.changed(true);
+    this.changed();
   };
 
   resolveTracksByIds = async (ids: readonly string[]): Promise<Track[]> => {
@@ -265,7 +267,7 @@ export class MusicEngine {
       const answer = await this.api.listTracksByIds(missing.slice(i, i + ID_SLICE));
       this.cache.storeAll(answer.tracks);
     }
-    if (missing.length > 0) this.changed(true);
+    if (missing.length > 0) this.changed();
     const out: Track[] = [];
     for (const id of wanted) {
       const t = this.cache.get(id);
@@ -359,7 +361,7 @@ export class MusicEngine {
   enqueue = (track: Track): void => {
     this.cache.store(track);
     if (this.queueIds.includes(track.id)) {
-      this.changed(true);
+      this.changed();
       return;
     }
     this.setQueue([...this.queueIds, track.id], this.queueIndex);
@@ -441,7 +443,7 @@ export class MusicEngine {
       }
       // Show where playback will begin right away, not after metadata arrives.
       this.currentTime = startAt;
-      this.changed(true);
+      this.changed();
       let url: string;
       try {
         url = await this.api.streamUrl(track.id, requestOptions);

@@ -5,6 +5,8 @@ export const TRACK_CACHE_LIMIT = 3000;
 /** ID → Track, evicting the least recently stored entries beyond the limit. */
 export class TrackCache {
   private readonly map = new Map<string, Track>();
+  /** Changes whenever an entry is added, replaced by another record or evicted. */
+  version = 0;
   constructor(private readonly limit = TRACK_CACHE_LIMIT) {}
 
   get(id: string): Track | undefined {
@@ -17,11 +19,13 @@ export class TrackCache {
 
   store(track: Track): void {
     if (!track || !track.id) return;
+    if (this.map.get(track.id) !== track) this.version += 1;
     this.map.delete(track.id);
     this.map.set(track.id, track);
     while (this.map.size > this.limit) {
       const oldest = this.map.keys().next().value as string;
       this.map.delete(oldest);
+      this.version += 1;
     }
   }
 
