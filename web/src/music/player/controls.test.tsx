@@ -218,5 +218,9 @@ describe('lyric settings', () => {
     expect(pane.style.getPropertyValue('--lyric-custom-base')).toBe('');
     fireEvent.pointerDown(document.body);
     expect(screen.queryByRole('dialog', { name: '歌词与逐字设置' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: '歌词显示与颜色设置' }));
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: '歌词与逐字设置' })).toBeNull();
+    expect(screen.getByRole('dialog', { name: '音乐播放器专属界面' })).toBeInTheDocument();
   });
 });

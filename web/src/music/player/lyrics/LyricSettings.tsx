@@ -18,8 +18,18 @@ export function LyricSettings({ prefs, onChange, onClose, anchor }: Props) {
       if (ref.current?.contains(target) || anchor.current?.contains(target)) return;
       onClose();
     };
+    // Escape closes this popover, not the player beneath it.
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      e.preventDefault();
+      onClose();
+    };
     document.addEventListener('pointerdown', onDown);
-    return () => document.removeEventListener('pointerdown', onDown);
+    document.addEventListener('keydown', onKey);
+    return () => {
+      document.removeEventListener('pointerdown', onDown);
+      document.removeEventListener('keydown', onKey);
+    };
   }, [anchor, onClose]);
 
   return (
