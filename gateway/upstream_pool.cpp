@@ -80,7 +80,9 @@ asio::awaitable<DialResult> dialTCP(std::string host, std::string port, std::chr
 }
 
 // No server's idle limit is this short: a connection back for less has not been let go.
-constexpr auto kJustReturned = std::chrono::milliseconds(200);
+// Kept small so that anything an upstream sends out of turn is still seen by the check
+// unless the connection is taken again at once, as under load, where the check costs most.
+constexpr auto kJustReturned = std::chrono::milliseconds(2);
 
 std::unique_ptr<UpstreamConn> UpstreamPool::take(const std::string& key, bool retryable) {
     auto it = idle_.find(key);

@@ -147,7 +147,7 @@ TEST(FaultUpstream, BodyRequestAfterAQuickIdleCloseNeverGives502) {
         SCOPED_TRACE(c.name);
         auto client = c.viaSocket ? g.socket() : g.lan();
         for (int i = 0; i < 20; ++i) {
-            // A GET first puts a connection in the pool; the POST follows well within a second.
+            // A GET first puts a connection in the pool; the POST follows once it has closed.
             ASSERT_EQ(client.exchange(get(c.target)).status, 200) << "get " << i;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             auto r = client.exchange("POST " + c.target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello");
