@@ -1,6 +1,8 @@
 // Offline fallback for the app shell: network first, precached copy only
 // when the network fails. API calls and media streams are never touched.
 const CACHE_NAME = 'tunebarn-pwa-v1';
+// The API is served below the app's own prefix too (/app/tunebarn/api/...): it is left alone there as well.
+const APP_PATH = new URL('./', self.location).pathname;
 const PRECACHE = ['./', './favicon.ico', './favicon-192.png', './brand/tunebarn-logo-512.png', './manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
@@ -27,7 +29,8 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const path = new URL(request.url).pathname;
-  if (path.startsWith('/api/') || path.includes('/audio') || path.includes('/stream')) return;
+  const local = path.startsWith(APP_PATH) ? path.slice(APP_PATH.length - 1) : path;
+  if (path.startsWith('/api/') || local.startsWith('/api/') || path.includes('/audio') || path.includes('/stream')) return;
   event.respondWith(
     fetch(request).catch(() =>
       caches
