@@ -67,3 +67,22 @@ export async function signInAsAdmin(page: Page, appUrl: string = appAddress()): 
   await signIn(page, appUrl, ADMIN);
   await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
 }
+
+/** Reads the stand-in directly as the administrator; null when it answers with an error status. */
+export async function readAsAdminOrNull<T>(standin: Standin, path: string): Promise<T | null> {
+  const login = await fetch(`${standin.url}/api/v1/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(ADMIN),
+  });
+  const { token } = (await login.json()) as { token: string };
+  const res = await fetch(`${standin.url}${path}`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } });
+  return res.ok ? ((await res.json()) as T) : null;
+}
+
+/** Like readAsAdminOrNull, for answers a test cannot do without. */
+export async function readAsAdmin<T>(standin: Standin, path: string): Promise<T> {
+  const answer = await readAsAdminOrNull<T>(standin, path);
+  if (answer === null) throw new Error(`stand-in ${path}: error status`);
+  return answer;
+}

@@ -1,23 +1,10 @@
 import type { Page } from '@playwright/test';
-import { ADMIN, expect, signInAsAdmin, test, type Standin } from './fixtures';
+import { expect, readAsAdmin, signInAsAdmin, test } from './fixtures';
 
 interface ApiTrack {
   id: string;
   title: string;
   metadata_source?: string;
-}
-
-// Reads the stand-in directly as the administrator, to know what the screen should show.
-async function upstream<T>(standin: Standin, path: string): Promise<T> {
-  const login = await fetch(`${standin.url}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(ADMIN),
-  });
-  const { token } = (await login.json()) as { token: string };
-  const res = await fetch(`${standin.url}${path}`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } });
-  if (!res.ok) throw new Error(`stand-in ${path}: HTTP ${res.status}`);
-  return (await res.json()) as T;
 }
 
 async function openLibrary(page: Page, appUrl: string) {
@@ -43,7 +30,7 @@ test('pages through the library, changes the page size and sorts', async ({ page
   await expect(pager(page)).toHaveText('第 1 / 6 页 · 显示 1-50 / 300 首');
   expect(await page.evaluate(() => localStorage.getItem('tunebarn.trackPageSize'))).toBe('50');
 
-  const largest = await upstream<{ tracks: ApiTrack[] }>(standin, '/api/v1/tracks?limit=1&offset=0&sort=size&order=desc');
+  const largest = await readAsAdmin<{ tracks: ApiTrack[] }>(standin, '/api/v1/tracks?limit=1&offset=0&sort=size&order=desc');
   await page.getByLabel('排序').selectOption({ label: '文件大小' });
   await expect(firstRowTitle(page)).toHaveText(largest.tracks[0].title);
   // The rail exists only for alphabetical orders.
@@ -55,7 +42,7 @@ test('jumps by initial letter and searches', async ({ page, appUrl, standin }) =
   await page.getByLabel('每页').selectOption('50');
   const rail = page.getByRole('navigation', { name: '按首字母跳转' });
   await expect(rail).toBeVisible();
-  const index = await upstream<{ initials: Array<{ initial: string; count: number; offset: number }> }>(
+  const index = await readAsAdmin<{ initials: Array<{ initial: string; count: number; offset: number }> }>(
     standin,
     '/api/v1/tracks/initials?sort=title&order=asc',
   );
@@ -66,7 +53,7 @@ test('jumps by initial letter and searches', async ({ page, appUrl, standin }) =
 
   const search = page.getByRole('searchbox', { name: '搜索曲目' });
   const needle = (await firstRowTitle(page).textContent())!.split(' ')[0];
-  const matches = await upstream<{ total: number }>(standin, `/api/v1/tracks?limit=50&offset=0&query=${encodeURIComponent(needle)}`);
+  const matches = await readAsAdmin<{ total: number }>(standin, `/api/v1/tracks?limit=50&offset=0&query=${encodeURIComponent(needle)}`);
   await search.fill(needle);
   await expect(page.locator('.library-section__count')).toHaveText(`${Math.min(50, matches.total)} 个匹配`);
   await expect(pager(page)).toContainText('第 1 / ');
@@ -91,7 +78,7 @@ test('edits a track through "编辑信息"', async ({ page, appUrl, standin }) =
 
   await page.getByRole('searchbox', { name: '搜索曲目' }).fill('E2E 改过的标题');
   await expect(firstRowTitle(page)).toHaveText('E2E 改过的标题');
-  const found = await upstream<{ tracks: ApiTrack[] }>(standin, `/api/v1/tracks?query=${encodeURIComponent('E2E 改过的标题')}`);
+  const found = await readAsAdmin<{ tracks: ApiTrack[] }>(standin, `/api/v1/tracks?query=${encodeURIComponent('E2E 改过的标题')}`);
   expect(found.tracks).toHaveLength(1);
 });
 
@@ -115,7 +102,7 @@ test('applies a scrape candidate field by field', async ({ page, appUrl, standin
 
   await expect(page.locator('.notice')).toContainText(/已从 \S+ 应用 1 个字段/);
   await expect(drawer).toHaveCount(0);
-  const after = await upstream<{ tracks: ApiTrack[] }>(standin, `/api/v1/tracks?limit=1&offset=0&query=${encodeURIComponent(title)}`);
+  const after = await readAsAdmin<{ tracks: ApiTrack[] }>(standin, `/api/v1/tracks?limit=1&offset=0&query=${encodeURIComponent(title)}`);
   expect(after.tracks[0].metadata_source).toBe('override');
   await page.getByRole('searchbox', { name: '搜索曲目' }).fill(title);
   await expect(page.locator('.track-table tbody tr.track-row').first().locator('.metadata-status')).toHaveText('已刮削');

@@ -1,26 +1,15 @@
-import { ADMIN, expect, signInAsAdmin, test, type Standin } from './fixtures';
+import { expect, readAsAdminOrNull, signInAsAdmin, test, type Standin } from './fixtures';
 
 test.describe.configure({ timeout: 180_000 });
 
-async function asAdmin(standin: Standin, path: string): Promise<unknown> {
-  const login = await fetch(`${standin.url}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(ADMIN),
-  });
-  const { token } = (await login.json()) as { token: string };
-  const res = await fetch(`${standin.url}${path}`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } });
-  return res.ok ? res.json() : null;
-}
-
 // A directly streamed track whose lyrics change line several times in the first 15 seconds.
 async function trackWithEarlyLines(standin: Standin): Promise<{ id: string; title: string } | undefined> {
-  const { tracks } = (await asAdmin(standin, '/api/v1/tracks?limit=300')) as {
+  const { tracks } = (await readAsAdminOrNull(standin, '/api/v1/tracks?limit=300')) as {
     tracks: Array<{ id: string; title: string; extension: string; has_lyrics?: boolean; cue_offset_ms?: number; parent_path?: string }>;
   };
   for (const t of tracks) {
     if (!t.has_lyrics || t.cue_offset_ms || t.parent_path || !['flac', 'mp3', 'wav', 'ogg', 'm4a'].includes(t.extension)) continue;
-    const answer = (await asAdmin(standin, `/api/v1/tracks/${t.id}/lyrics`)) as { content?: string } | null;
+    const answer = (await readAsAdminOrNull(standin, `/api/v1/tracks/${t.id}/lyrics`)) as { content?: string } | null;
     const early = [...(answer?.content ?? '').matchAll(/^\[00:(\d{2})[.:]\d{2,3}\]\S/gm)].filter((m) => Number(m[1]) < 15);
     if (early.length >= 4) return t;
   }

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { ADMIN, expect, signInAsAdmin, test, type Standin } from './fixtures';
+import { expect, readAsAdminOrNull, signInAsAdmin, test, type Standin } from './fixtures';
 
 interface ApiTrack {
   id: string;
@@ -15,24 +15,12 @@ interface LoggedRequest {
   query: Record<string, string>;
 }
 
-// Reads the stand-in directly as the administrator, to pick tracks of a given kind.
-async function upstream(standin: Standin, path: string): Promise<unknown> {
-  const login = await fetch(`${standin.url}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(ADMIN),
-  });
-  const { token } = (await login.json()) as { token: string };
-  const res = await fetch(`${standin.url}${path}`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } });
-  return res.ok ? res.json() : null;
-}
-
 async function standinTracks(standin: Standin): Promise<ApiTrack[]> {
-  return ((await upstream(standin, '/api/v1/tracks?limit=300')) as { tracks: ApiTrack[] }).tracks;
+  return ((await readAsAdminOrNull(standin, '/api/v1/tracks?limit=300')) as { tracks: ApiTrack[] }).tracks;
 }
 
 async function lyricsOf(standin: Standin, id: string): Promise<string | null> {
-  const answer = (await upstream(standin, `/api/v1/tracks/${id}/lyrics`)) as { content?: string } | null;
+  const answer = (await readAsAdminOrNull(standin, `/api/v1/tracks/${id}/lyrics`)) as { content?: string } | null;
   return answer?.content ?? null;
 }
 
@@ -164,7 +152,7 @@ test('playback resumes after a reload at the saved position', async ({ page, app
   await seekTo(page, 9);
   await bar(page).getByRole('button', { name: '暂停', exact: true }).click();
   await expect
-    .poll(async () => ((await upstream(standin, '/api/v1/me/playback-progress')) as { position_ms?: number } | null)?.position_ms ?? 0)
+    .poll(async () => ((await readAsAdminOrNull(standin, '/api/v1/me/playback-progress')) as { position_ms?: number } | null)?.position_ms ?? 0)
     .toBeGreaterThanOrEqual(9000);
   await page.reload();
   await expect(bar(page).getByText(track.title, { exact: true })).toBeVisible();
