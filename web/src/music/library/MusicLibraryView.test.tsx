@@ -94,7 +94,8 @@ describe('MusicLibraryView', () => {
       ],
     });
     await screen.findByText(/第 1 \/ 50 页/);
-    expect(screen.getByRole('button', { name: '跳转到 B（0 首）' })).toBeDisabled();
+    // The rail may come after the rows.
+    expect(await screen.findByRole('button', { name: '跳转到 B（0 首）' })).toBeDisabled();
     fireEvent.click(screen.getByRole('button', { name: '跳转到 M（30 首）' }));
     await screen.findByText('第 21 / 50 页 · 显示 411-430 / 1000 首');
     expect(api.listTracks.mock.calls.map((c) => c[0].offset)).toEqual([0, 412, 410]);

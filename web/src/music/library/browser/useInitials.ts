@@ -1,5 +1,5 @@
 // The initials index behind the letter rail; a failure hides the rail.
-import { useEffect, useState } from 'react';
+import { startTransition, useEffect, useState } from 'react';
 import type { ApiClient, TrackInitials } from '../../../api';
 import { sortParams, type SortKey } from '../sort';
 import { libraryParam } from './useTrackPage';
@@ -16,8 +16,9 @@ export function useInitials(api: ApiClient, enabled: boolean, libraryId: string,
     const { sort: field, order } = sortParams(sort);
     api
       .listTrackInitials({ query: query.trim(), sort: field, order, library_id: libraryParam(libraryId), signal: controller.signal })
-      .then((answer) => !cancelled && setIndex(answer))
-      .catch(() => !cancelled && setIndex(null));
+      // The rail can wait: the rows answering the same change render first.
+      .then((answer) => !cancelled && startTransition(() => setIndex(answer)))
+      .catch(() => !cancelled && startTransition(() => setIndex(null)));
     return () => {
       cancelled = true;
       controller.abort();

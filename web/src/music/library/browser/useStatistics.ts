@@ -1,5 +1,5 @@
 // Artist and format counts for the current library and search; a failure clears them.
-import { useEffect, useRef, useState } from 'react';
+import { startTransition, useEffect, useRef, useState } from 'react';
 import type { ApiClient, TrackStatistics } from '../../../api';
 import { libraryParam } from './useTrackPage';
 
@@ -12,8 +12,9 @@ export function useStatistics(api: ApiClient, enabled: boolean, libraryId: strin
     const controller = new AbortController();
     api
       .trackStatistics({ query: query.trim(), library_id: libraryParam(libraryId), signal: controller.signal })
-      .then((answer) => mine === generation.current && setStats(answer))
-      .catch(() => mine === generation.current && setStats(null));
+      // The tiles can wait: the rows answering the same change render first.
+      .then((answer) => mine === generation.current && startTransition(() => setStats(answer)))
+      .catch(() => mine === generation.current && startTransition(() => setStats(null)));
     return () => controller.abort();
   }, [api, enabled, libraryId, query, reloadToken]);
   return stats;

@@ -1,6 +1,6 @@
 // Loads the current page: newest request wins, out-of-range offsets settle on the last page,
 // and a letter jump that landed off its first track is corrected once from a fresh index.
-import { startTransition, useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { type ApiClient, describeError } from '../../../api';
 import { browse } from '../browseStore';
 import type { InitialEntry } from '../initials';
@@ -83,8 +83,7 @@ export function useTrackPage(api: ApiClient, request: PageRequest, enabled: bool
           }
         }
         if (jump && jump.offset === offset) browse.jump(null, offset);
-        // A transition: the new rows render in slices, so typing in the search box stays smooth.
-        startTransition(() => setState({ tracks, total: Math.max(total, tracks.length), loading: false, error: null, loadedOffset: offset }));
+        setState({ tracks, total: Math.max(total, tracks.length), loading: false, error: null, loadedOffset: offset });
       } catch (error) {
         if (mine !== generation.current) return;
         setState((s) => ({ ...s, loading: false, error: describeError(error) }));
