@@ -5,7 +5,7 @@
 // the frame pacing while a user types, and the JS heap after paging through 200 pages.
 //   TRACKS (default 100000), ROUNDS (keystrokes and page changes measured, default 40),
 //   PAGES (default 200), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
-import { launchChromium, median, startServers } from './lib/client-servers.mjs';
+import { launchChromium, openLibrary, median, startServers } from './lib/client-servers.mjs';
 
 const TRACKS = Number(process.env.TRACKS ?? 100_000);
 const ROUNDS = Number(process.env.ROUNDS ?? 40);
@@ -21,18 +21,7 @@ const words = [...new Set([...rawWords, ...rawWords.map((w) => w.slice(0, 3))])]
 if (words.length < ROUNDS) throw new Error(`only ${words.length} distinct search terms in the sample`);
 
 const browser = await launchChromium();
-const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
-await context.addInitScript((t) => {
-  localStorage.setItem('tunebarn.auth-token', t);
-  localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
-  localStorage.setItem('tunebarn.trackPageSize', '100');
-}, token);
-const page = await context.newPage();
-await page.goto(appUrl);
-const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ });
-await nav.waitFor({ timeout: 60_000 });
-await nav.click();
-await page.locator('.library-pager__summary').waitFor({ timeout: 60_000 });
+const { context, page } = await openLibrary(browser, appUrl, token);
 // BENCH_NO_BLUR=1 shows how much of the time goes to software-rendered backdrop blur.
 if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, *::after { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }' });
 

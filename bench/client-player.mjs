@@ -5,25 +5,14 @@
 //   N (rows measured, default 20), TRACKS (catalogue size, default 2000),
 //   GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
 import { loadavg } from 'node:os';
-import { launchChromium, median, startServers } from './lib/client-servers.mjs';
+import { launchChromium, openLibrary, median, startServers } from './lib/client-servers.mjs';
 
 const N = Number(process.env.N ?? 20);
 const TRACKS = Number(process.env.TRACKS ?? 2000);
 
 const { appUrl, via, token } = await startServers({ tracks: TRACKS });
 const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
-const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
-await context.addInitScript((t) => {
-  localStorage.setItem('tunebarn.auth-token', t);
-  localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
-  localStorage.setItem('tunebarn.trackPageSize', '100');
-}, token);
-const page = await context.newPage();
-await page.goto(appUrl);
-const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ });
-await nav.waitFor({ timeout: 60_000 });
-await nav.click();
-await page.locator('.library-pager__summary').waitFor({ timeout: 60_000 });
+const { page } = await openLibrary(browser, appUrl, token);
 const rows = page.locator('.library-section button[aria-label^="播放 "]');
 await rows.first().waitFor({ timeout: 60_000 });
 const count = await rows.count();

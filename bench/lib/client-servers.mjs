@@ -99,3 +99,20 @@ export const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
 };
+
+/** A signed-in page on the library view, 100 tracks a page; resolves to { context, page }. */
+export async function openLibrary(browser, appUrl, token) {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  await context.addInitScript((t) => {
+    localStorage.setItem('tunebarn.auth-token', t);
+    localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
+    localStorage.setItem('tunebarn.trackPageSize', '100');
+  }, token);
+  const page = await context.newPage();
+  await page.goto(appUrl);
+  const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ });
+  await nav.waitFor({ timeout: 60_000 });
+  await nav.click();
+  await page.locator('.library-pager__summary').waitFor({ timeout: 60_000 });
+  return { context, page };
+}
