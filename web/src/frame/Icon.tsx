@@ -1,5 +1,5 @@
 // One set of line icons on a 24-unit square, drawn in the current text colour.
-import type { ReactElement } from 'react';
+import { memo, type ReactElement } from 'react';
 
 const P = (d: string) => <path d={d} />;
 
@@ -54,7 +54,8 @@ export type IconName = keyof typeof shapes;
 
 export const ICON_NAMES = Object.keys(shapes) as IconName[];
 
-export function Icon({ name, size = 20, className }: { name: IconName; size?: number; className?: string }) {
+// Memoised: rows and bars re-render often with the same icon.
+export const Icon = memo(function Icon({ name, size = 20, className }: { name: IconName; size?: number; className?: string }) {
   return (
     <svg
       className={className ? `icon ${className}` : 'icon'}
@@ -72,4 +73,4 @@ export function Icon({ name, size = 20, className }: { name: IconName; size?: nu
       {shapes[name]}
     </svg>
   );
-}
+});

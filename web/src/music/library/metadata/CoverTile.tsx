@@ -1,9 +1,12 @@
 // Square track cover: the image when there is one, else initials over a gradient.
-import { memo, useState, type CSSProperties } from 'react';
+import { createContext, memo, useContext, useState, type CSSProperties } from 'react';
 import { Icon } from '../../../frame/Icon';
 import type { Track } from '../types';
 import { coverGradient, coverInitials, coverWithoutSize } from './cover';
 import './CoverTile.css';
+
+/** Set by a list to hold back its cover images (while scrolling, or until a new page has painted). */
+export const CoverDeferral = createContext(false);
 
 export type CoverSize = 'small' | 'medium' | 'large';
 
@@ -17,6 +20,7 @@ interface CoverTileProps {
 
 export const CoverTile = memo(function CoverTile({ track, size = 'small', className, deferImage = false }: CoverTileProps) {
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
+  const deferredByList = useContext(CoverDeferral);
   const classes = `album-art album-art--${size}${className ? ` ${className}` : ''}`;
   if (!track) {
     return (
@@ -27,7 +31,7 @@ export const CoverTile = memo(function CoverTile({ track, size = 'small', classN
   }
   const style = { '--cover-background': coverGradient(track) } as CSSProperties;
   const address = track.artwork_url ? (size === 'large' ? coverWithoutSize(track.artwork_url) : track.artwork_url) : '';
-  const showImage = address !== '' && !deferImage;
+  const showImage = address !== '' && !deferImage && !deferredByList;
   const failed = showImage && failedUrl === address;
   return (
     <span className={classes} style={style}>

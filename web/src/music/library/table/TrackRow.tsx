@@ -22,13 +22,12 @@ interface TrackRowProps {
   current: boolean;
   playing: boolean;
   favorite: boolean;
-  deferCover: boolean;
   features: RowFeatures;
   menuOpen: boolean;
   onCommand(command: RowCommand, index: number, target: HTMLElement): void;
 }
 
-export const TrackRow = memo(function TrackRow({ track, index, current, playing, favorite, deferCover, features, menuOpen, onCommand }: TrackRowProps) {
+export const TrackRow = memo(function TrackRow({ track, index, current, playing, favorite, features, menuOpen, onCommand }: TrackRowProps) {
   const title = track.title;
   const pauses = current && playing;
   return (
@@ -47,7 +46,7 @@ export const TrackRow = memo(function TrackRow({ track, index, current, playing,
         </button>
       </td>
       <td className="track-row__main">
-        <CoverTile track={track} size="small" deferImage={deferCover} />
+        <CoverTile track={track} size="small" />
         <span className="track-row__text">
           <strong title={title}>{title}</strong>
           <span>{trackArtist(track)}</span>

@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { Track } from '../types';
 import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './actions';
+import { CoverDeferral } from '../metadata/CoverTile';
 import { TrackMenu } from './TrackMenu';
 import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
 import { ROW_HEIGHT, scrollParent, visibleRange } from './virtual';
@@ -87,6 +88,20 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
     setScrollTop(0);
   }, [resetKey]);
 
+  // A new list paints its rows first and its covers a frame or two later, so that starting the
+  // image requests does not hold up that frame. Rows read the deferral through context:
+  // toggling it re-renders the cover tiles only.
+  const [coversFor, setCoversFor] = useState(tracks);
+  const coversWait = coversFor !== tracks;
+  useEffect(() => {
+    if (!coversWait) return;
+    // Two frames: the first paints the rows, the update lands after the second.
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => setCoversFor(tracks));
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [coversWait, tracks]);
+
   const onCommand = useCallback((command: RowCommand, index: number, target: HTMLElement) => {
     const track = tracksRef.current[index];
     const a = actionsRef.current;
@@ -135,7 +150,6 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
         current={track.id === currentTrackId}
         playing={isPlaying}
         favorite={hasFavorite ? Boolean(actions.isFavorite?.(track.id)) : false}
-        deferCover={scrolling}
         features={features}
         menuOpen={menu?.track.id === track.id}
         onCommand={onCommand}
@@ -158,11 +172,13 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
             </th>
           </tr>
         </thead>
+        <CoverDeferral.Provider value={scrolling || coversWait}>
         <tbody ref={bodyRef}>
           {start > 0 && <tr className="track-table__spacer" aria-hidden="true" style={{ height: start * ROW_HEIGHT }} />}
           {rows}
           {end < tracks.length && <tr className="track-table__spacer" aria-hidden="true" style={{ height: (tracks.length - end) * ROW_HEIGHT }} />}
         </tbody>
+        </CoverDeferral.Provider>
       </table>
       {menu && <TrackMenu anchor={menu.anchor} title={menu.track.title} entries={entries} onChoose={chooseEntry} onClose={closeMenu} />}
     </div>
