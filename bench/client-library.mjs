@@ -4,7 +4,7 @@
 // Resource Timing) for keystroke → new page rendered and page change → new rows rendered,
 // the frame pacing while a user types, and the JS heap after paging through 200 pages.
 //   TRACKS (default 100000), ROUNDS (keystrokes and page changes measured, default 40),
-//   PAGES (default 200), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
+//   PAGES (default 200), PAUSE_MS (between samples, default 400), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview).
 import { launchChromium, openLibrary, median, startServers } from './lib/client-servers.mjs';
 
 const TRACKS = Number(process.env.TRACKS ?? 100_000);
@@ -22,14 +22,19 @@ if (words.length < ROUNDS) throw new Error(`only ${words.length} distinct search
 
 const browser = await launchChromium();
 const { context, page } = await openLibrary(browser, appUrl, token);
+// The measured rows must be on screen: bring the table's top into view, as someone browsing it would.
+await page.evaluate(() => document.querySelector('.track-table').scrollIntoView({ block: 'start' }));
 // BENCH_NO_BLUR=1 shows how much of the time goes to software-rendered backdrop blur.
 if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, *::after { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }' });
 
 // In the page: start an action, wait until the section is idle with the answer of the expected
 // request applied, then two frames (rendered and painted). Server time is that request's own
 // Resource Timing span; the rest is the client's share.
-const measure = (kind, arg) =>
-  page.evaluate(
+const PAUSE_MS = Number(process.env.PAUSE_MS ?? 400);
+const measure = async (kind, arg) => {
+  // Someone paging reads the page first: the covers of the last sample load before the next starts.
+  await page.waitForTimeout(PAUSE_MS);
+  return page.evaluate(
     ([kind, arg]) =>
       new Promise((done, fail) => {
         performance.clearResourceTimings();
@@ -77,6 +82,7 @@ const measure = (kind, arg) =>
       }),
     [kind, arg],
   );
+};
 
 const fmt = (x) => x.toFixed(1).padStart(8);
 

@@ -7,6 +7,18 @@ const PRECACHE = ['./', './favicon.ico', './favicon-192.png', './brand/tunebarn-
 
 self.addEventListener('install', (event) => {
   self.skipWaiting();
+  // Where the browser supports it, API requests do not even reach this worker: the fetch
+  // handler below would leave them to the network anyway, only later.
+  try {
+    event
+      .addRoutes?.([
+        { condition: { urlPattern: { pathname: `${APP_PATH}api/*` } }, source: 'network' },
+        { condition: { urlPattern: { pathname: '/api/*' } }, source: 'network' },
+      ])
+      ?.catch(() => undefined);
+  } catch {
+    // an older browser's idea of routes: the fetch handler still leaves the API alone
+  }
   event.waitUntil(
     caches
       .open(CACHE_NAME)

@@ -1,6 +1,7 @@
 // The "曲目" screen: hero, statistics and the paged, searchable track list.
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { describeError } from '../../api';
+import { afterNextPaint } from '../../frame/afterPaint';
 import { useFrame } from '../../frame/FrameContext';
 import { AllTracksSection } from './browser/AllTracksSection';
 import { LibraryHero } from './browser/LibraryHero';
@@ -53,15 +54,25 @@ export function MusicLibraryView() {
     }
   }, [musicLibraries, state.libraryId]);
 
-  // The server's health is checked again whenever the user moves through the library.
+  // The server's health is checked again whenever the user moves through the library: once the
+  // new page has been painted, so that the check neither competes with the page's request nor
+  // holds up its rows.
+  const healthDue = useRef(false);
   const firstParams = useRef(true);
   useEffect(() => {
     if (firstParams.current) {
       firstParams.current = false;
       return;
     }
-    checkHealth();
-  }, [checkHealth, state.libraryId, query, state.sort, state.offset, state.pageSize]);
+    healthDue.current = true;
+  }, [state.libraryId, query, state.sort, state.offset, state.pageSize]);
+  useEffect(() => {
+    if (page.loading || !healthDue.current) return;
+    return afterNextPaint(() => {
+      healthDue.current = false;
+      checkHealth();
+    });
+  }, [page.loading, checkHealth]);
 
   // Sidebar badge: the size of the library being browsed, not of a search.
   useEffect(() => {

@@ -1,11 +1,12 @@
 // Windowed track table shared by every track list of the library browser.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { type ReactElement, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { afterNextPaint } from '../../../frame/afterPaint';
 import type { Track } from '../types';
 import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './actions';
 import { CoverDeferral } from '../metadata/CoverTile';
 import { TrackMenu } from './TrackMenu';
 import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
-import { ROW_HEIGHT, scrollParent, visibleRange } from './virtual';
+import { ROW_HEIGHT, rowsInView, scrollParent, visibleRange } from './virtual';
 import './TrackTable.css';
 
 interface TrackTableProps {
@@ -35,6 +36,18 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
   const [scrolling, setScrolling] = useState(false);
   const [menu, setMenu] = useState<{ track: Track; anchor: HTMLElement } | null>(null);
 
+  // Where the scroller's view lies over the table body, as last measured (see rowsInView).
+  const viewRef = useRef({ top: 0, height: 0 });
+  const readView = useCallback(() => {
+    const body = bodyRef.current;
+    const parent = parentRef.current;
+    if (!body) return viewRef.current;
+    const top = parent ? parent.getBoundingClientRect().top : 0;
+    const height = parent ? parent.clientHeight : window.innerHeight;
+    viewRef.current = { top: top - body.getBoundingClientRect().top, height };
+    return viewRef.current;
+  }, []);
+
   // Follow whichever element scrolls (the content area on wide screens, the page on phones).
   useEffect(() => {
     const body = bodyRef.current;
@@ -46,8 +59,7 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
     let settle: ReturnType<typeof setTimeout> | undefined;
     const measure = () => {
       frame = 0;
-      const top = parent ? parent.getBoundingClientRect().top : 0;
-      setScrollTop(Math.max(0, top - body.getBoundingClientRect().top));
+      setScrollTop(Math.max(0, readView().top));
     };
     const onScroll = () => {
       if (!frame) frame = requestAnimationFrame(measure);
@@ -64,7 +76,7 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
       if (frame) cancelAnimationFrame(frame);
       clearTimeout(settle);
     };
-  }, []);
+  }, [readView]);
 
   // A new page starts at its first row.
   const firstReset = useRef(true);
@@ -88,19 +100,18 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
     setScrollTop(0);
   }, [resetKey]);
 
-  // A new list paints its rows first and its covers a frame or two later, so that starting the
-  // image requests does not hold up that frame. Rows read the deferral through context:
-  // toggling it re-renders the cover tiles only.
-  const [coversFor, setCoversFor] = useState(tracks);
-  const coversWait = coversFor !== tracks;
-  useEffect(() => {
-    if (!coversWait) return;
-    // Two frames: the first paints the rows, the update lands after the second.
-    let frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => setCoversFor(tracks));
-    });
-    return () => cancelAnimationFrame(frame);
-  }, [coversWait, tracks]);
+  // A new list is rendered in two steps: first the rows the reader can see, which are painted
+  // at once; a frame later the rest of the window and every cover (the image requests would
+  // hold up that first frame). Until then the other rows keep their last elements, and covers
+  // are held back through context, so that toggling them re-renders the tiles only.
+  const [settled, setSettled] = useState(tracks);
+  const fresh = settled !== tracks;
+  useEffect(() => (fresh ? afterNextPaint(() => setSettled(tracks)) : undefined), [fresh, tracks]);
+  const lastRows = useRef<ReactElement[]>([]);
+  // Layout is due for the coming frame anyway: reading the view now costs nothing extra.
+  useLayoutEffect(() => {
+    readView();
+  }, [tracks, readView]);
 
   const onCommand = useCallback((command: RowCommand, index: number, target: HTMLElement) => {
     const track = tracksRef.current[index];
@@ -138,10 +149,17 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
   }, []);
 
   const { start, end } = visibleRange(scrollTop, tracks.length);
+  const seen = fresh ? rowsInView(viewRef.current.top, viewRef.current.height, tracks.length) : { first: start, last: end };
   const rows = [];
   for (let i = start; i < end; i++) {
+    const kept = lastRows.current[i];
+    if (kept && (i < seen.first || i >= seen.last)) {
+      rows.push(kept);
+      continue;
+    }
     const track = tracks[i];
     rows.push(
+      (lastRows.current[i] =
       // Keyed by position: a new page reuses the row elements and only patches their contents.
       <TrackRow
         key={i}
@@ -153,7 +171,7 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
         features={features}
         menuOpen={menu?.track.id === track.id}
         onCommand={onCommand}
-      />,
+      />),
     );
   }
 
@@ -172,7 +190,7 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
             </th>
           </tr>
         </thead>
-        <CoverDeferral.Provider value={scrolling || coversWait}>
+        <CoverDeferral.Provider value={scrolling || fresh}>
         <tbody ref={bodyRef}>
           {start > 0 && <tr className="track-table__spacer" aria-hidden="true" style={{ height: start * ROW_HEIGHT }} />}
           {rows}

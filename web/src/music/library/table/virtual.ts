@@ -9,6 +9,21 @@ export function visibleRange(scrollTop: number, count: number): { start: number;
   return { start, end };
 }
 
+// Rows either side of the estimated view that also count as seen (the estimate may be a little old).
+export const VIEW_MARGIN = 1;
+
+/**
+ * Rows the reader can see, as [first, last): `viewTop` is how far the scroller's top edge lies
+ * below the table body's top (negative while the table starts lower down), `viewHeight` the
+ * scroller's height. Unknown geometry (no height) counts every row as seen.
+ */
+export function rowsInView(viewTop: number, viewHeight: number, count: number): { first: number; last: number } {
+  if (!(viewHeight > 0) || !Number.isFinite(viewTop)) return { first: 0, last: count };
+  const first = Math.max(0, Math.floor(viewTop / ROW_HEIGHT) - VIEW_MARGIN);
+  const last = Math.min(count, Math.max(0, Math.ceil((viewTop + viewHeight) / ROW_HEIGHT) + VIEW_MARGIN));
+  return { first: Math.min(first, last), last };
+}
+
 /** Nearest ancestor that scrolls vertically, or null for the page itself. */
 export function scrollParent(element: HTMLElement | null): HTMLElement | null {
   let node = element?.parentElement ?? null;
