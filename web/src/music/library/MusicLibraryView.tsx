@@ -118,6 +118,7 @@ export function MusicLibraryView() {
     }
   }, [api, notify]);
 
+  const refreshNow = useCallback(() => void refresh(), [refresh]);
   const size = librarySize(state.libraryId, musicLibraries, statusBytes, page.tracks);
 
   return (
@@ -125,7 +126,7 @@ export function MusicLibraryView() {
       <PlayerBridge />
       {inAll && (
         <>
-          <LibraryHero total={page.total} refreshing={refreshing} onRefresh={() => void refresh()} />
+          <LibraryHero total={page.total} refreshing={refreshing} onRefresh={refreshNow} />
           <LibraryStats total={page.total} stats={stats} sizeBytes={size} />
         </>
       )}
@@ -140,7 +141,7 @@ export function MusicLibraryView() {
         lyricSearching={lyrics.searching}
         showLyrics={lyricSearchApplies(state.search)}
         player={player}
-        onRefresh={() => void refresh()}
+        onRefresh={refreshNow}
       />
     </div>
   );

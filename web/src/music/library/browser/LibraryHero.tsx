@@ -1,8 +1,9 @@
 // The welcome band above "全部音乐" with the refresh shortcut and the track count ticket.
+import { memo } from 'react';
 import { Icon } from '../../../frame/Icon';
 import { padNumber } from '../format';
 
-export function LibraryHero({ total, refreshing, onRefresh }: { total: number; refreshing: boolean; onRefresh(): void }) {
+export const LibraryHero = memo(function LibraryHero({ total, refreshing, onRefresh }: { total: number; refreshing: boolean; onRefresh(): void }) {
   return (
     <section className="library-hero card" aria-labelledby="library-hero-title">
       <div className="library-hero__text">
@@ -35,4 +36,4 @@ export function LibraryHero({ total, refreshing, onRefresh }: { total: number; r
       </div>
     </section>
   );
-}
+});

@@ -1,4 +1,5 @@
 // Four tiles: tracks, artists, formats and library size.
+import { memo } from 'react';
 import type { TrackStatistics } from '../../../api';
 import { formatBytes } from '../format';
 
@@ -8,7 +9,7 @@ interface Props {
   sizeBytes: number;
 }
 
-export function LibraryStats({ total, stats, sizeBytes }: Props) {
+export const LibraryStats = memo(function LibraryStats({ total, stats, sizeBytes }: Props) {
   const tiles: Array<[string, string, string]> = [
     ['01', String(total), '首曲目'],
     ['02', stats ? String(stats.artist_count) : '—', '位艺术家'],
@@ -26,4 +27,4 @@ export function LibraryStats({ total, stats, sizeBytes }: Props) {
       ))}
     </ul>
   );
-}
+});

@@ -1,4 +1,5 @@
 // Library choice, search, sort and the incremental refresh.
+import { memo } from 'react';
 import { Icon } from '../../../frame/Icon';
 import type { Library } from '../../../api';
 import { SORT_OPTIONS, type SortKey } from '../sort';
@@ -15,7 +16,7 @@ interface Props {
   onRefresh(): void;
 }
 
-export function LibraryToolbar({ libraries, libraryId, search, sort, loading, onLibrary, onSearch, onSort, onRefresh }: Props) {
+export const LibraryToolbar = memo(function LibraryToolbar({ libraries, libraryId, search, sort, loading, onLibrary, onSearch, onSort, onRefresh }: Props) {
   return (
     <div className="library-toolbar">
       <label className="library-toolbar__field">
@@ -67,4 +68,4 @@ export function LibraryToolbar({ libraries, libraryId, search, sort, loading, on
       </button>
     </div>
   );
-}
+});

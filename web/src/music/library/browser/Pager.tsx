@@ -1,4 +1,5 @@
 // "第 x / y 页" line, page size choice and previous / next.
+import { memo } from 'react';
 import { PAGE_SIZES, type PageSize, pagerSummary } from '../paging';
 
 interface Props {
@@ -11,7 +12,7 @@ interface Props {
   onPageSize(size: PageSize): void;
 }
 
-export function Pager({ offset, pageSize, total, onPage, loading, onOffset, onPageSize }: Props) {
+export const Pager = memo(function Pager({ offset, pageSize, total, onPage, loading, onOffset, onPageSize }: Props) {
   const { page, pages, first, last } = pagerSummary(offset, pageSize, total, onPage);
   return (
     <div className="pager library-pager">
@@ -38,4 +39,4 @@ export function Pager({ offset, pageSize, total, onPage, loading, onOffset, onPa
       </div>
     </div>
   );
-}
+});

@@ -1,5 +1,5 @@
 // Windowed track table shared by every track list of the library browser.
-import { type ReactElement, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, type ReactElement, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { afterNextPaint } from '../../../frame/afterPaint';
 import type { Track } from '../types';
 import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './actions';
@@ -22,7 +22,7 @@ interface TrackTableProps {
 // Covers wait until scrolling has been quiet this long.
 const COVER_SETTLE_MS = 150;
 
-export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying = false, resetKey, label = '曲目列表' }: TrackTableProps) {
+export const TrackTable = memo(function TrackTable({ tracks, actions, currentTrackId = null, isPlaying = false, resetKey, label = '曲目列表' }: TrackTableProps) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
   const actionsRef = useRef(actions);
   actionsRef.current = actions;
@@ -201,4 +201,4 @@ export function TrackTable({ tracks, actions, currentTrackId = null, isPlaying =
       {menu && <TrackMenu anchor={menu.anchor} title={menu.track.title} entries={entries} onChoose={chooseEntry} onClose={closeMenu} />}
     </div>
   );
-}
+});
