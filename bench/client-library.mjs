@@ -86,6 +86,30 @@ const measure = async (kind, arg) => {
 
 const fmt = (x) => x.toFixed(1).padStart(8);
 
+// What this machine's browser needs for any visible change: one text over the table replaced,
+// then the same two frames. The client's share above it is the library's own work.
+const floor = [];
+await page.evaluate(() => {
+  const probe = document.createElement('div');
+  probe.id = 'bench-floor-probe';
+  probe.style.cssText = 'position:fixed;left:50%;top:50%;padding:4px 8px;background:#fff;color:#000;z-index:99';
+  document.body.append(probe);
+});
+for (let i = 0; i < 20; i++) {
+  await page.waitForTimeout(50);
+  floor.push(
+    await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const t0 = performance.now();
+          document.getElementById('bench-floor-probe').textContent = `第 ${Math.random().toString(36).slice(2, 8)} 页`;
+          requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t0)));
+        }),
+    ),
+  );
+}
+await page.evaluate(() => document.getElementById('bench-floor-probe').remove());
+
 const searches = [];
 for (let i = 0; i < ROUNDS; i++) searches.push(await measure('search', words[i]));
 await measure('search', '');
@@ -155,6 +179,7 @@ for (const [name, xs] of [
 ]) {
   console.log(`${name.padEnd(30)}${fmt(median(xs.map((x) => x.client)))} ${fmt(median(xs.map((x) => x.server)))} ${fmt(median(xs.map((x) => x.total)))}   (median)`);
 }
+console.log(`${'browser floor (one text + 2 frames)'.padEnd(30)}${fmt(median(floor))}`);
 const sorted = [...typing].sort((a, b) => a - b);
 const pct = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const long = typing.filter((x) => x > 1000 / 60 + 4).length;

@@ -22,12 +22,14 @@ interface TrackRowProps {
   current: boolean;
   playing: boolean;
   favorite: boolean;
+  /** Show the cover's placeholder for now (a new list's first paint). */
+  deferCover?: boolean;
   features: RowFeatures;
   menuOpen: boolean;
   onCommand(command: RowCommand, index: number, target: HTMLElement): void;
 }
 
-export const TrackRow = memo(function TrackRow({ track, index, current, playing, favorite, features, menuOpen, onCommand }: TrackRowProps) {
+export const TrackRow = memo(function TrackRow({ track, index, current, playing, favorite, deferCover = false, features, menuOpen, onCommand }: TrackRowProps) {
   const title = track.title;
   const pauses = current && playing;
   return (
@@ -46,7 +48,7 @@ export const TrackRow = memo(function TrackRow({ track, index, current, playing,
         </button>
       </td>
       <td className="track-row__main">
-        <CoverTile track={track} size="small" />
+        <CoverTile track={track} size="small" deferImage={deferCover} />
         <span className="track-row__text">
           <strong title={title}>{title}</strong>
           <span>{trackArtist(track)}</span>

@@ -100,10 +100,10 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
     setScrollTop(0);
   }, [resetKey]);
 
-  // A new list is rendered in two steps: first the rows the reader can see, which are painted
-  // at once; a frame later the rest of the window and every cover (the image requests would
-  // hold up that first frame). Until then the other rows keep their last elements, and covers
-  // are held back through context, so that toggling them re-renders the tiles only.
+  // A new list is rendered in two steps: first the rows the reader can see, with their covers'
+  // placeholders, which are painted at once; a frame later the rest of the window and the
+  // covers (starting the image requests would hold up that first frame). Until then the other
+  // rows keep their last elements.
   const [settled, setSettled] = useState(tracks);
   const fresh = settled !== tracks;
   useEffect(() => (fresh ? afterNextPaint(() => setSettled(tracks)) : undefined), [fresh, tracks]);
@@ -168,6 +168,7 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
         current={track.id === currentTrackId}
         playing={isPlaying}
         favorite={hasFavorite ? Boolean(actions.isFavorite?.(track.id)) : false}
+        deferCover={fresh}
         features={features}
         menuOpen={menu?.track.id === track.id}
         onCommand={onCommand}
@@ -190,7 +191,8 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
             </th>
           </tr>
         </thead>
-        <CoverDeferral.Provider value={scrolling || fresh}>
+        {/* Through context: starting and stopping a scroll re-renders the cover tiles only. */}
+        <CoverDeferral.Provider value={scrolling}>
         <tbody ref={bodyRef}>
           {start > 0 && <tr className="track-table__spacer" aria-hidden="true" style={{ height: start * ROW_HEIGHT }} />}
           {rows}
