@@ -23,6 +23,15 @@ test('the service worker installs, precaches the shell files and controls the ap
 
   // It claims open pages on activation, so this page is already controlled.
   await expect.poll(() => page.evaluate(() => navigator.serviceWorker.controller !== null)).toBe(true);
+
+  // API requests go straight to the network: the worker's routes keep them from its fetch handler.
+  const timing = await page.evaluate(async () => {
+    const url = new URL('api/v1/features/status', location.href).href;
+    await fetch(url).then((r) => r.arrayBuffer());
+    const entry = performance.getEntriesByName(url).at(-1) as PerformanceResourceTiming & { workerMatchedSourceType?: string };
+    return { router: entry?.workerMatchedSourceType ?? null };
+  });
+  expect(timing.router).toBe('network');
 });
 
 test('the manifest and icons are served where the page shell names them', async ({ page, appUrl, request }) => {

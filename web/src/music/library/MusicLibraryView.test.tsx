@@ -76,6 +76,17 @@ describe('MusicLibraryView', () => {
     expect(lastListCall(api)).toMatchObject({ limit: 50, offset: 0 });
   });
 
+  it('checks the server health after each page change, once that page has loaded', async () => {
+    const { api, value } = setup();
+    await screen.findByText(/第 1 \/ 13 页/);
+    const checkHealth = vi.mocked(value.checkHealth);
+    expect(checkHealth).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: '下一页' }));
+    await screen.findByText('第 2 / 13 页 · 显示 21-40 / 250 首');
+    await waitFor(() => expect(checkHealth).toHaveBeenCalledTimes(1));
+    expect(api.listTracks.mock.invocationCallOrder.at(-1)).toBeLessThan(checkHealth.mock.invocationCallOrder[0]);
+  });
+
   it('an offset past the end settles on the last page', async () => {
     const { api } = setup({ tracks: catalogue(150) });
     await screen.findByText(/第 1 \/ 8 页/);

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { menuEntries, menuPosition } from './actions';
-import { visibleRange } from './virtual';
+import { rowsInView, visibleRange } from './virtual';
 
 describe('visibleRange', () => {
   it.each([
@@ -14,6 +14,20 @@ describe('visibleRange', () => {
     [76 * 200, 100, 100, 100],
   ])('scrollTop %d of %d rows renders %d..%d', (top, count, start, end) => {
     expect(visibleRange(top, count)).toEqual({ start, end });
+  });
+});
+
+describe('rowsInView', () => {
+  it.each([
+    // viewTop, viewHeight, count -> first, last (one row of margin either side)
+    ['table at the top of a 760 px view', 0, 760, 100, 0, 11],
+    ['scrolled 10 rows down', 760, 760, 100, 9, 21],
+    ['table starts 300 px below the view top', -300, 760, 100, 0, 8],
+    ['table entirely below the view', -2000, 760, 100, 0, 0],
+    ['near the end of a short list', 760, 760, 15, 9, 15],
+    ['unknown geometry counts every row', 0, 0, 40, 0, 40],
+  ])('%s', (_name, top, height, count, first, last) => {
+    expect(rowsInView(top, height, count)).toEqual({ first, last });
   });
 });
 

@@ -1,0 +1,43 @@
+import { cleanup, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { catalogue } from '../testing';
+import { TrackTable } from './TrackTable';
+
+afterEach(cleanup);
+
+const actions = { onPlay: vi.fn() };
+const withCovers = (prefix: string) => catalogue(60, prefix).map((t) => ({ ...t, artwork_url: `http://nas/${t.id}.png` }));
+const rowTitle = (index: number) => document.querySelectorAll('tbody .track-row')[index]?.querySelector('strong')?.textContent;
+const rowImage = (index: number) => document.querySelectorAll('tbody .track-row')[index]?.querySelector('img');
+
+describe('TrackTable', () => {
+  it('paints a new list in two steps: rows in view first, then the rest of the window and the covers', async () => {
+    // jsdom has no layout: the view is the window (768 px) over a table at its top, 11 rows with the margin.
+    const first = withCovers('a');
+    const view = render(<TrackTable tracks={first} actions={actions} resetKey={0} />);
+    expect(document.querySelectorAll('tbody .track-row')).toHaveLength(52);
+    expect(rowImage(0)).not.toBeNull();
+
+    const second = withCovers('b');
+    view.rerender(<TrackTable tracks={second} actions={actions} resetKey={60} />);
+    expect(rowTitle(0)).toBe('Song b1');
+    expect(rowTitle(10)).toBe('Song b11');
+    // Out of view the old row stays until after the paint; in view the cover waits too.
+    expect(rowTitle(30)).toBe('Song a31');
+    expect(rowImage(0)).toBeNull();
+
+    await waitFor(() => expect(rowTitle(30)).toBe('Song b31'));
+    expect(rowTitle(51)).toBe('Song b52');
+    expect(rowImage(0)?.getAttribute('src')).toBe('http://nas/b1.png');
+    expect(screen.getByRole('button', { name: '播放 Song b52' })).toBeInTheDocument();
+  });
+
+  it('settles on the newest list when lists follow each other faster than frames', async () => {
+    const view = render(<TrackTable tracks={withCovers('a')} actions={actions} />);
+    view.rerender(<TrackTable tracks={withCovers('b')} actions={actions} />);
+    view.rerender(<TrackTable tracks={withCovers('c')} actions={actions} />);
+    await waitFor(() => expect(rowTitle(40)).toBe('Song c41'));
+    expect(rowTitle(0)).toBe('Song c1');
+    expect(rowImage(40)?.getAttribute('src')).toBe('http://nas/c41.png');
+  });
+});
