@@ -12,9 +12,13 @@ const web = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const repo = resolve(web, '..');
 const bin = (name) => join(web, 'node_modules/.bin', name);
 
-const gateway = [process.env.FNOS_GATEWAY_BIN, join(repo, 'build/release/gateway/fnos-gateway'), join(repo, 'build/test/gateway/fnos-gateway')]
-  .filter(Boolean)
-  .find((p) => existsSync(p));
+// E2E_PREVIEW=1 tests the client as it stands in web/src, without a gateway build (whose
+// embedded client may be older).
+const gateway = process.env.E2E_PREVIEW
+  ? undefined
+  : [process.env.FNOS_GATEWAY_BIN, join(repo, 'build/release/gateway/fnos-gateway'), join(repo, 'build/test/gateway/fnos-gateway')]
+      .filter(Boolean)
+      .find((p) => existsSync(p));
 
 if (!existsSync('/usr/bin/chromium')) {
   console.error('e2e: /usr/bin/chromium is missing (apt-get install chromium fonts-noto-cjk)');
