@@ -108,7 +108,7 @@ function OpenFullPlayer() {
           <h2 className="music-full-player__title">{track ? track.title : '未选择音乐'}</h2>
           <p className="music-full-player__artist">
             {track ? artistLabel(track) : '未知艺人'}
-            {track?.album ? ` · ${track.album}` : ''}
+            {track?.album?.trim() ? ` · ${track.album.trim()}` : ''}
           </p>
           {track ? (
             <div className="music-full-player__badges">

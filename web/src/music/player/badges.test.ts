@@ -79,6 +79,13 @@ describe('musicSessionMetadata', () => {
       '',
       { title: 'Song', artist: 'Singer', album: 'Tunebarn · 随机播放', art: FALLBACK_ARTWORK[0].src },
     ],
+    [
+      'blank album',
+      makeTrack('c', { title: 'Song', artist: 'Singer', album: '  ' }),
+      'order' as const,
+      '',
+      { title: 'Song', artist: 'Singer', album: 'Tunebarn · 顺序播放', art: FALLBACK_ARTWORK[0].src },
+    ],
   ])('%s', (_name, track, mode, line, expected) => {
     const meta = musicSessionMetadata(track, mode, line)!;
     expect({ title: meta.title, artist: meta.artist, album: meta.album, art: meta.artwork[0].src }).toEqual(expected);

@@ -28,13 +28,37 @@ export function coverArtwork(url: string | undefined, type = 'image/jpeg'): Sess
 
 /** What the system media controls show for a music track; null clears them. */
 export function musicSessionMetadata(track: Track | null, mode: PlayMode, lyricLine: string): SessionMetadata | null {
-  if (!track || !track.title) return null;
+  const title = track?.title?.trim();
+  if (!track || !title) return null;
   const artist = artistLabel(track);
+  const line = lyricLine.trim();
   return {
-    title: track.title || 'Tunebarn',
-    artist: lyricLine ? `${lyricLine} · ${artist}` : artist || 'Tunebarn',
-    album: `${track.album || 'Tunebarn'} · ${PLAY_MODE_LABELS[mode]}`,
+    title,
+    artist: line ? `${line} · ${artist}` : artist || 'Tunebarn',
+    album: `${track.album?.trim() || 'Tunebarn'} · ${PLAY_MODE_LABELS[mode]}`,
     artwork: coverArtwork(track.artwork_url ? coverWithoutSize(track.artwork_url) : undefined),
+  };
+}
+
+/** What an audiobook shows: the chapter (else the book) over its author and book. */
+export interface AudiobookSessionSource {
+  bookTitle?: string;
+  author?: string;
+  chapterTitle?: string;
+  /** The book cover at size 1024. */
+  coverUrl?: string;
+}
+
+export function audiobookSessionMetadata(source: AudiobookSessionSource | null): SessionMetadata | null {
+  const book = source?.bookTitle?.trim() ?? '';
+  const title = source?.chapterTitle?.trim() || book;
+  if (!source || !title) return null;
+  const artist = [source.author?.trim(), book].filter(Boolean).join(' · ');
+  return {
+    title,
+    artist: artist || 'Tunebarn',
+    album: book || '有声书',
+    artwork: coverArtwork(source.coverUrl || undefined),
   };
 }
 
@@ -43,7 +67,28 @@ export interface SessionHandlers {
   previous(): void;
   next(): void;
   seekTo(seconds: number): void;
-  seekBy(seconds: number): void;
+  /** `offset` is the browser's, or 10 s when it gives none. */
+  seekBackward(offset: number): void;
+  seekForward(offset: number): void;
+}
+
+const DEFAULT_SEEK_OFFSET = 10;
+
+function seekOffset(details: MediaSessionActionDetails): number {
+  const offset = details.seekOffset;
+  return typeof offset === 'number' && Number.isFinite(offset) && offset >= 0 ? offset : DEFAULT_SEEK_OFFSET;
+}
+
+/** Music moves by the offset, kept inside the track. */
+export function musicSeekTarget(position: number, duration: number, delta: number): number {
+  const max = duration > 0 && Number.isFinite(duration) ? duration : Infinity;
+  return Math.min(max, Math.max(0, position + delta));
+}
+
+/** The audiobook jump for a system seek: the offset, or 15 s back and 30 s forward for an offset of 0. */
+export function audiobookSeekDelta(direction: 'backward' | 'forward', offset: number): number {
+  if (direction === 'backward') return -(offset || 15);
+  return offset || 30;
 }
 
 type ActionName = 'play' | 'pause' | 'previoustrack' | 'nexttrack' | 'seekto' | 'seekbackward' | 'seekforward';
@@ -92,8 +137,8 @@ export function bindSessionActions(h: SessionHandlers): () => void {
     seekto: (d) => {
       if (typeof d.seekTime === 'number' && Number.isFinite(d.seekTime)) h.seekTo(d.seekTime);
     },
-    seekbackward: (d) => h.seekBy(-(d.seekOffset || 10)),
-    seekforward: (d) => h.seekBy(d.seekOffset || 10),
+    seekbackward: (d) => h.seekBackward(seekOffset(d)),
+    seekforward: (d) => h.seekForward(seekOffset(d)),
   };
   for (const action of ACTIONS) {
     try {

@@ -1,7 +1,7 @@
 // Binds the system media controls to the music engine while the music mode is shown.
 import { useEffect, useSyncExternalStore } from 'react';
 import type { MusicEngine } from './engine';
-import { applyPositionState, applySessionMetadata, bindSessionActions, musicSessionMetadata } from './mediaSession';
+import { applyPositionState, applySessionMetadata, bindSessionActions, musicSeekTarget, musicSessionMetadata } from './mediaSession';
 
 export function useMusicMediaSession(engine: MusicEngine, active: boolean, lyricLine: string): void {
   const s = useSyncExternalStore(engine.subscribe, engine.getSnapshot, engine.getSnapshot);
@@ -18,16 +18,17 @@ export function useMusicMediaSession(engine: MusicEngine, active: boolean, lyric
 
   useEffect(() => {
     if (!active) return;
+    const seekBy = (delta: number) => {
+      const { currentTime, duration } = engine.getSnapshot();
+      engine.seek(musicSeekTarget(currentTime, duration, delta));
+    };
     return bindSessionActions({
       toggle: engine.togglePlayback,
       previous: engine.playPrevious,
       next: engine.playNext,
       seekTo: engine.seek,
-      seekBy: (delta) => {
-        const { currentTime, duration } = engine.getSnapshot();
-        const max = duration > 0 ? duration : Infinity;
-        engine.seek(Math.min(max, Math.max(0, currentTime + delta)));
-      },
+      seekBackward: (offset) => seekBy(-offset),
+      seekForward: (offset) => seekBy(offset),
     });
   }, [active, engine]);
 }

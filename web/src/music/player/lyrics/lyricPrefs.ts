@@ -1,4 +1,4 @@
-import { readItem, writeItem } from '../storage';
+import { migrateLegacyKey, readItem, writeItem } from '../storage';
 
 export const SIMULATE_KEY = 'tunebarn.lyrics.simulateTiming';
 export const ACTIVE_COLOR_KEY = 'tunebarn.lyrics.activeColor';
@@ -27,7 +27,15 @@ export const BASE_PRESETS: ReadonlyArray<{ label: string; value: string; swatch?
   { label: '柔暗', value: 'rgba(0, 0, 0, 0.45)' },
 ];
 
+const KEYS = [SIMULATE_KEY, ACTIVE_COLOR_KEY, BASE_COLOR_KEY];
+
+// Settings kept by the earlier release move to today's keys on first read.
+function migrate(): void {
+  for (const key of KEYS) migrateLegacyKey(key, key.replace(/^tunebarn\./, 'oakreel.'));
+}
+
 export function loadLyricPrefs(): LyricPrefs {
+  migrate();
   return {
     simulateTiming: readItem(SIMULATE_KEY) !== 'false',
     activeColor: readItem(ACTIVE_COLOR_KEY) ?? '',

@@ -152,6 +152,10 @@ describe('simulated word timing', () => {
     expect(simulateWords({ id: 'x', time: 0, text: ' la la  la ' }, undefined).map((w) => w.text)).toEqual(['la', ' la', '  la']);
   });
 
+  it('keeps a character outside the basic plane whole', () => {
+    expect(simulateWords({ id: 'x', time: 0, text: '爱🎵 a' }, undefined).map((w) => w.text)).toEqual(['爱', '🎵', ' a']);
+  });
+
   it('keeps every word at least 50 ms', () => {
     const words = simulateWords({ id: 'x', time: 0, text: '!!!!!!!!!!' }, 0.2);
     for (const w of words) expect(w.endTime - w.startTime).toBeGreaterThanOrEqual(0.05 - 1e-9);

@@ -20,7 +20,8 @@ export function currentLineIndex(lines: readonly LyricLine[], position: number):
 }
 
 const CJK_CHAR = /[\u3400-\u9fff\uf900-\ufaff]/;
-const TOKEN = /[\u3400-\u9fff\uf900-\ufaff]|[A-Za-z]+|[0-9]+|\s+|[\s\S]/g;
+// `u`: a character outside the basic plane (an emoji) stays one token, not two halves.
+const TOKEN = /[\u3400-\u9fff\uf900-\ufaff]|[A-Za-z]+|[0-9]+|\s+|[\s\S]/gu;
 
 export function tokenWeight(token: string): number {
   const core = token.trim();
