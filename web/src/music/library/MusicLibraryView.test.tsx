@@ -39,6 +39,7 @@ beforeEach(() => {
   localStorage.clear();
   localStorage.setItem('tunebarn.trackPageSize', '20');
   browse.reset();
+  player.current.queueLength = 0;
   vi.clearAllMocks();
 });
 afterEach(cleanup);
@@ -200,6 +201,28 @@ describe('MusicLibraryView', () => {
       expect(screen.queryByRole('heading', { name: '歌词匹配' })).toBeNull();
       expect(api.searchLyrics).not.toHaveBeenCalled();
     }
+  });
+
+  it('lists the sections in order, badges a non-empty queue, and comes back to every track from another section', async () => {
+    player.current.queueLength = 3;
+    setup();
+    const nav = await screen.findByRole('navigation', { name: '曲库分区' });
+    expect(within(nav).getAllByRole('button').map((b) => b.textContent)).toEqual([
+      '全部音乐',
+      '我的收藏',
+      '歌单',
+      '专辑',
+      '艺术家',
+      '播放队列3',
+      '按目录浏览',
+    ]);
+    expect(within(nav).getByRole('button', { name: '全部音乐' })).toHaveAttribute('aria-current', 'page');
+    fireEvent.click(within(nav).getByRole('button', { name: /播放队列/ }));
+    expect(screen.queryByText('刷新曲库')).toBeNull();
+    expect(screen.getByRole('region', { name: '播放队列' })).toBeInTheDocument();
+    fireEvent.click(within(nav).getByRole('button', { name: '全部音乐' }));
+    expect(await screen.findByText('刷新曲库')).toBeInTheDocument();
+    expect(await screen.findByText(/第 1 \/ 13 页/)).toBeInTheDocument();
   });
 
   it('offers the row menu and opens the metadata editor', async () => {

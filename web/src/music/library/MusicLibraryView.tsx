@@ -3,9 +3,11 @@ import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } f
 import { describeError } from '../../api';
 import { afterNextPaint } from '../../frame/afterPaint';
 import { useFrame } from '../../frame/FrameContext';
+import { EmptyView } from '../../frame/shell/EmptyView';
 import { AllTracksSection } from './browser/AllTracksSection';
 import { LibraryHero } from './browser/LibraryHero';
 import { LibraryStats } from './browser/LibraryStats';
+import { SectionNav } from './browser/SectionNav';
 import { useInitials } from './browser/useInitials';
 import { type PlayContext, useLibraryActions } from './browser/useLibraryActions';
 import { librarySize, useStatusBytes } from './browser/useLibrarySize';
@@ -14,6 +16,7 @@ import { useStatistics } from './browser/useStatistics';
 import { libraryParam, useTrackPage } from './browser/useTrackPage';
 import { browse, librarySignals, useBrowseState, useLibrarySignals } from './browseStore';
 import { PlayerBridge, useLibraryPlayer } from './player';
+import { sectionEntry } from './sections';
 import { hasInitialsRail, sortParams } from './sort';
 import './MusicLibraryView.css';
 
@@ -121,28 +124,34 @@ export function MusicLibraryView() {
   const refreshNow = useCallback(() => void refresh(), [refresh]);
   const size = librarySize(state.libraryId, musicLibraries, statusBytes, page.tracks);
 
+  const section = sectionEntry(state.section);
+
   return (
     <div className="library-view">
       <PlayerBridge />
-      {inAll && (
+      <SectionNav section={state.section} queueLength={player?.queueLength ?? 0} onSection={browse.setSection} />
+      {inAll ? (
         <>
           <LibraryHero total={page.total} refreshing={refreshing} onRefresh={refreshNow} />
           <LibraryStats total={page.total} stats={stats} sizeBytes={size} />
+          <AllTracksSection
+            state={state}
+            page={page}
+            libraries={musicLibraries}
+            initials={initials}
+            actions={actions}
+            lyricActions={lyricActions}
+            lyricMatches={lyrics.matches}
+            lyricSearching={lyrics.searching}
+            showLyrics={lyricSearchApplies(state.search)}
+            player={player}
+            onRefresh={refreshNow}
+          />
         </>
+      ) : (
+        // Sections this build does not have yet say so plainly.
+        <EmptyView title={section.label} description="曲库分区" icon={section.icon} />
       )}
-      <AllTracksSection
-        state={state}
-        page={page}
-        libraries={musicLibraries}
-        initials={initials}
-        actions={actions}
-        lyricActions={lyricActions}
-        lyricMatches={lyrics.matches}
-        lyricSearching={lyrics.searching}
-        showLyrics={lyricSearchApplies(state.search)}
-        player={player}
-        onRefresh={refreshNow}
-      />
     </div>
   );
 }
