@@ -1,33 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { MEDIA_FOCUS_EVENT, MusicEngine } from './engine';
-import type { ListeningEvent } from './listeningEvents';
 import type { PlayMode } from './playModes';
-import { FakeAudio } from './testing/fakeAudio';
-import { fakeApi, flush, makeTrack } from './testing/fakeApi';
-import type { Track } from './track';
+import { flush, makeTrack } from './testing/fakeApi';
+import { ape, engineHarness, listen, tracks } from './testing/engineHarness';
 import { saveTranscodingSettings, DEFAULT_TRANSCODING } from './transcoding';
 
-const tracks = ['a', 'b', 'c', 'd'].map((id) => makeTrack(id));
-const ape = makeTrack('ape1', { extension: 'ape', file_name: 'x.ape', duration_seconds: 300 });
-
-function setup(opts: { progress?: Parameters<typeof fakeApi>[1]; mode?: PlayMode; random?: () => number; extra?: Track[] } = {}) {
-  if (opts.mode) localStorage.setItem('tunebarn.play-mode', opts.mode);
-  const api = fakeApi([...tracks, ape, ...(opts.extra ?? [])], opts.progress ?? null);
-  const audio = new FakeAudio();
-  const events: ListeningEvent[] = [];
-  const notices: string[] = [];
-  let clock = 1_000_000;
-  const engine = new MusicEngine({
-    api,
-    audio: audio as unknown as HTMLAudioElement,
-    sink: { record: (e) => events.push(e) },
-    notify: (m) => notices.push(m),
-    isLocal: () => true,
-    random: opts.random,
-    now: () => clock,
-  });
-  return { api, audio, engine, events, notices, advance: (ms: number) => (clock += ms) };
-}
+const setup = engineHarness;
 
 beforeEach(() => localStorage.clear());
 let current: MusicEngine | null = null;
@@ -315,9 +293,6 @@ describe('listening time', () => {
     ctx.audio.metadata(200);
     return ctx;
   }
-  const listen = (audio: FakeAudio, from: number, to: number) => {
-    for (let t = from; t <= to + 1e-9; t += 0.25) audio.tick(Math.round(t * 100) / 100);
-  };
 
   it.each([
     [0.8, null],

@@ -90,6 +90,8 @@ export class MusicEngine {
   private loadGeneration = 0;
   private userActions = 0;
   private sourceUrl: string | null = null;
+  /** The track whose source is on the element (the next one's may still be on its way). */
+  private sourceTrackId: string | null = null;
   private offset = 0;
   private pendingSeek = 0;
   private lastServerSave = 0;
@@ -227,6 +229,18 @@ export class MusicEngine {
     return this.offset + (Number.isFinite(t) ? t : 0);
   }
 
+  /**
+   * The current track's position for saves and listening time. The element's own time only
+   * counts once it plays this track's source from where it should: before that (a start still
+   * waiting for metadata, the next track's address still on its way, a finished server-side
+   * start) the engine's timeline holds the true position.
+   */
+  private trackPosition(): number {
+    const track = this.currentTrack;
+    if (!track || !this.sourceUrl || this.pendingSeek > 0 || this.sourceTrackId !== track.id) return this.currentTime;
+    return this.position();
+  }
+
   private optionsFor(track: Track): StreamOptions | null {
     return streamOptionsFor(track, loadTranscodingSettings(), this.isLocal());
   }
@@ -331,6 +345,10 @@ export class MusicEngine {
     if (!this.currentTrack) {
       this.playStep(1);
       return;
+    }
+    if (this.audio.error && this.sourceUrl) {
+      // The source failed (a dropped connection, say): play asks for it again where it stopped.
+      this.sourceUrl = null;
     }
     if (!this.sourceUrl) {
       // A track that played to its end starts again from the top, as a browser-side one does.
@@ -463,7 +481,7 @@ export class MusicEngine {
         if (generation === this.loadGeneration) this.saveServer(startAt);
         sourceSet();
       });
-      this.setSource(url);
+      this.setSource(url, track.id);
       const playing = autoplay ? this.audio.play() : null;
       this.tracker.setMark(startAt);
       saveResumePoint(track.id, startAt);
@@ -497,11 +515,12 @@ export class MusicEngine {
     }
   }
 
-  private setSource(url: string): void {
+  private setSource(url: string, trackId: string): void {
     this.switchingSource = true;
     try {
       this.audio.src = url;
       this.sourceUrl = this.audio.src || url;
+      this.sourceTrackId = trackId;
       this.audio.load();
     } finally {
       this.switchingSource = false;
@@ -513,7 +532,8 @@ export class MusicEngine {
     if (!Number.isFinite(seconds)) return;
     const track = this.currentTrack;
     if (!track) return;
-    if (this.serverSideStart(track)) {
+    // A source that began part-way into the track cannot reach what precedes its start.
+    if (this.serverSideStart(track) || this.offset > 0) {
       const max = track.duration_seconds;
       const target = Math.max(0, typeof max === 'number' && max > 0 ? Math.min(seconds, max) : seconds);
       void this.seekOnServer(track, target);
@@ -544,7 +564,7 @@ export class MusicEngine {
       if (generation !== this.loadGeneration || this.destroyed) return;
       this.offset = target;
       this.pendingSeek = 0;
-      this.setSource(url);
+      this.setSource(url, track.id);
       this.currentTime = target;
       this.tracker.setMark(target);
       saveResumePoint(track.id, target);
@@ -573,7 +593,7 @@ export class MusicEngine {
   private saveImmediately(): void {
     const track = this.currentTrack;
     if (!track) return;
-    const position = this.position();
+    const position = this.trackPosition();
     saveResumePoint(track.id, position);
     const q = queueWithTrack(this.queueIds, track.id);
     this.api
@@ -582,7 +602,7 @@ export class MusicEngine {
   }
 
   private emitListening(reason: ListeningReason): void {
-    const event = this.tracker.emit(this.position(), reason);
+    const event = this.tracker.emit(this.trackPosition(), reason);
     if (!event || !this.sink) return;
     try {
       this.sink.record(event);
@@ -692,7 +712,7 @@ export class MusicEngine {
     on('pause', () => {
       this.isPlaying = false;
       if (!a.ended && !this.switchingSource && this.currentTrack) {
-        const position = this.position();
+        const position = this.trackPosition();
         this.emitListening('pause');
         saveResumePoint(this.currentTrack.id, position);
         this.saveServer(position);
@@ -713,15 +733,20 @@ export class MusicEngine {
     });
     on('loadedmetadata', () => {
       const id = this.currentTrack?.id ?? null;
+      // Time already heard of this track stays counted across a server-side seek.
+      const startTracking = (at: number) => {
+        if (id !== null && this.tracker.trackId === id) this.tracker.setMark(at);
+        else this.tracker.restart(id, at);
+      };
       if (this.offset > 0) {
         this.currentTime = this.offset;
-        this.tracker.restart(id, this.offset);
+        startTracking(this.offset);
       } else if (this.pendingSeek > 0) {
         const d = a.duration;
         const t = Number.isFinite(d) ? Math.min(this.pendingSeek, d) : this.pendingSeek;
         a.currentTime = t;
         this.currentTime = t;
-        this.tracker.restart(id, t);
+        startTracking(t);
       }
       this.pendingSeek = 0;
       // With metadata preloading a paused element may never report that it can play.
@@ -734,12 +759,13 @@ export class MusicEngine {
       if (track && (this.offset > 0 || isSegmentTrack(track)) && typeof known === 'number' && known > 0) {
         this.duration = known;
       } else if (Number.isFinite(a.duration) && a.duration > 0) {
-        this.duration = a.duration;
+        // A stream started part-way holds only the rest of the track.
+        this.duration = this.offset + a.duration;
       }
       this.changed();
     });
     on('timeupdate', () => {
-      if (!this.currentTrack || !this.sourceUrl) return;
+      if (!this.currentTrack || !this.sourceUrl || this.sourceTrackId !== this.currentTrack.id) return;
       // Before metadata the element sits at 0 while a browser-side start is pending.
       if (this.pendingSeek > 0) return;
       const position = this.position();
@@ -807,6 +833,7 @@ export class MusicEngine {
       /* element already gone */
     }
     this.sourceUrl = null;
+    this.sourceTrackId = null;
     this.listeners.clear();
   };
 }
