@@ -71,6 +71,26 @@ describe('lyrics drawer', () => {
     expect(player!.queueIds).toEqual(['a', 'b']);
   });
 
+  it('drops the answer for a track it no longer shows', async () => {
+    let answerFirst: (value: { track_id: string; encoding: string; content: string }) => void = () => {};
+    const view = await openDrawer(
+      (id) =>
+        id === 'a'
+          ? new Promise((resolve) => {
+              answerFirst = resolve;
+            })
+          : Promise.resolve({ track_id: 'b', encoding: 'UTF-8', content: '[00:03.00]second track' }),
+      'a',
+    );
+    expect(screen.getByText('正在读取歌词')).toBeInTheDocument();
+    await act(async () => player!.openLyrics(tracks[1]));
+    expect(await screen.findByText('second track')).toBeInTheDocument();
+    await act(async () => answerFirst({ track_id: 'a', encoding: 'UTF-8', content: '[00:01.00]first track' }));
+    expect(screen.queryByText('first track')).toBeNull();
+    expect(screen.getByText('second track')).toBeInTheDocument();
+    expect(view.api.lyrics.mock.calls.map((c) => c[0])).toEqual(['a', 'b']);
+  });
+
   it('takes the focus on opening and closes with Escape', async () => {
     await openDrawer(() => Promise.resolve({ track_id: 'a', encoding: 'UTF-8', content: LRC }), 'a');
     expect(screen.getByRole('button', { name: '关闭歌词' })).toHaveFocus();
