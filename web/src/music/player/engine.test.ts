@@ -438,3 +438,51 @@ describe('progress saves and errors', () => {
     expect(engine.getSnapshot()).toMatchObject({ volume: 0.3, muted: false });
   });
 });
+
+describe('queue edits and lifecycle', () => {
+  it('takes a context of IDs as the queue, without duplicates or empty entries', async () => {
+    const { engine } = setup();
+    current = engine;
+    engine.playTrack(tracks[2], ['a', '', 'c', 'a', 'd']);
+    await flush();
+    expect(engine.getSnapshot()).toMatchObject({ queueIds: ['a', 'c', 'd'], queueIndex: 1 });
+  });
+
+  it('clearQueue empties the queue and keeps the current track playing', async () => {
+    const { audio, engine } = setup();
+    current = engine;
+    engine.playTrack(tracks[1], tracks);
+    await flush();
+    engine.clearQueue();
+    expect(engine.getSnapshot()).toMatchObject({ queueIds: [], queueIndex: -1, isPlaying: true });
+    expect(engine.getSnapshot().currentTrack?.id).toBe('b');
+    expect(audio.paused).toBe(false);
+    expect(JSON.parse(localStorage.getItem('tunebarn.queue')!)).toEqual({ trackIds: [], currentIndex: -1 });
+  });
+
+  it.each<[string, unknown, string]>([
+    ['its message', new Error('媒体令牌获取失败'), '媒体令牌获取失败'],
+    ['the general message when it has none', new Error(''), '音频加载失败，请稍后重试'],
+  ])('a failed stream address reports %s', async (_name, failure, expected) => {
+    const { api, engine, notices } = setup();
+    current = engine;
+    api.streamUrl.mockRejectedValueOnce(failure);
+    engine.playTrack(tracks[0]);
+    await flush();
+    expect(notices).toEqual([expected]);
+    expect(engine.getSnapshot()).toMatchObject({ loading: false, isPlaying: false });
+  });
+
+  it('teardown closes the listening stretch and empties the element', async () => {
+    const { audio, engine, events } = setup();
+    engine.playTrack(tracks[0]);
+    await flush();
+    audio.metadata(200);
+    listen(audio, 0, 5);
+    engine.destroy();
+    expect(events).toHaveLength(1);
+    expect(events[0]).toMatchObject({ track_id: 'a', listened_ms: 5000, completed: false });
+    expect(audio.paused).toBe(true);
+    expect(audio.src).toBe('');
+  });
+});
