@@ -83,6 +83,35 @@ describe('player bar', () => {
   });
 });
 
+describe('position slider', () => {
+  it('seeks at once for a key or click, and once on release for a drag', async () => {
+    renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+      </>,
+      tracks,
+    );
+    await act(async () => player!.playTrack(tracks[0], tracks));
+    const slider = screen.getByRole('slider', { name: '播放进度' });
+    expect(slider).toBeEnabled();
+    fireEvent.change(slider, { target: { value: '12' } });
+    expect(player!.currentTime).toBe(12);
+
+    fireEvent.pointerDown(slider);
+    fireEvent.change(slider, { target: { value: '30' } });
+    fireEvent.change(slider, { target: { value: '61' } });
+    expect(player!.currentTime).toBe(12);
+    expect(slider).toHaveValue('61');
+    expect(screen.getByText('1:01')).toBeInTheDocument();
+    await act(async () => window.dispatchEvent(new Event('pointerup')));
+    expect(player!.currentTime).toBe(61);
+
+    fireEvent.change(slider, { target: { value: '5' } });
+    expect(player!.currentTime).toBe(5);
+  });
+});
+
 describe('full player', () => {
   async function open(extensions: PlayerExtensions = {}) {
     const view = renderPlayer(

@@ -6,6 +6,7 @@ import {
   bindSessionActions,
   FALLBACK_ARTWORK,
   musicSeekTarget,
+  type AudiobookSessionSource,
   type SessionHandlers,
 } from './mediaSession';
 
@@ -106,7 +107,7 @@ describe('position state', () => {
 
 describe('audiobook metadata', () => {
   const cover = 'http://h/api/v1/audiobooks/b1/cover?size=1024';
-  it.each([
+  it.each<[string, AudiobookSessionSource, Record<string, string>]>([
     [
       'chapter of a book with an author',
       { bookTitle: 'Book', author: 'Writer', chapterTitle: 'Chapter 1', coverUrl: cover },
