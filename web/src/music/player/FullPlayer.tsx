@@ -57,6 +57,8 @@ function OpenFullPlayer() {
     return () => window.removeEventListener('keydown', onKey);
   }, [closeFullPlayer]);
 
+  const playQueueIndex = useCallback((index: number) => void engine.playQueueIndex(index), [engine]);
+
   const changePrefs = (next: LyricPrefs) => {
     setPrefs(next);
     saveLyricPrefs(next);
@@ -100,7 +102,7 @@ function OpenFullPlayer() {
           ) : pane === 'lyrics' ? (
             <LyricsPane lyrics={lyrics} position={state.currentTime} prefs={prefs} onSeek={engine.seek} />
           ) : (
-            <QueuePane state={state} onPlay={(i) => void engine.playQueueIndex(i)} />
+            <QueuePane queue={state.queue} queueIds={state.queueIds} queueIndex={state.queueIndex} onPlay={playQueueIndex} resolve={engine.resolveTracksByIds} />
           )}
         </div>
 

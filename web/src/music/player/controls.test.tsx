@@ -151,6 +151,26 @@ describe('full player', () => {
     expect(player!.queueIndex).toBe(3);
   });
 
+  it('looks up queue entries the player has not resolved yet', async () => {
+    const many = Array.from({ length: 20 }, (_, i) => makeTrack(`q${i}`, { title: `Queued ${i}` }));
+    const view = renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+        <MusicFullPlayer />
+      </>,
+      many,
+    );
+    await act(async () => player!.playTrack(many[0], many.map((t) => t.id)));
+    fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' }));
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: '播放队列' })));
+    expect(await screen.findByText('共 20 首')).toBeInTheDocument();
+    expect(screen.getByText('Queued 19')).toBeInTheDocument();
+    // Only the entries still unknown are asked for.
+    const asked = view.api.listTracksByIds.mock.calls.flatMap((c) => c[0]);
+    expect(new Set(asked).size).toBe(asked.length);
+  });
+
   it('shows the buttons of features that plug in, for the current track and queue', async () => {
     await open({
       FullPlayerActions: ({ track }) => <button type="button">收藏 {track?.id}</button>,
