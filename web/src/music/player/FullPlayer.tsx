@@ -48,6 +48,16 @@ function OpenFullPlayer() {
   useEffect(() => setLyricLine(lineText), [lineText, setLyricLine]);
   useEffect(() => () => setLyricLine(''), [setLyricLine]);
 
+  // Focus moves into the player on opening and back to where it was on closing.
+  const backButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    backButton.current?.focus({ preventScroll: true });
+    return () => {
+      if (previous?.isConnected) previous.focus({ preventScroll: true });
+    };
+  }, []);
+
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       // A drawer or popover above the player closes first.
@@ -71,7 +81,7 @@ function OpenFullPlayer() {
     <div className="music-full-player" role="dialog" aria-modal="true" aria-label="音乐播放器专属界面" style={style}>
       <div className="music-full-player__backdrop" style={backdrop ? { backgroundImage: backdrop } : undefined} aria-hidden="true" />
       <header className="music-full-player__header">
-        <button type="button" className="btn btn--ghost btn--compact" title="返回 (Esc)" onClick={closeFullPlayer}>
+        <button ref={backButton} type="button" className="btn btn--ghost btn--compact" title="返回 (Esc)" onClick={closeFullPlayer}>
           <Icon name="arrowLeft" size={18} />
           返回
         </button>

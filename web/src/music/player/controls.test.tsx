@@ -139,6 +139,24 @@ describe('full player', () => {
     expect(screen.queryByRole('dialog', { name: '音乐播放器专属界面' })).toBeNull();
   });
 
+  it('takes the focus on opening and gives it back on closing', async () => {
+    renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+        <MusicFullPlayer />
+      </>,
+      tracks,
+    );
+    await act(async () => player!.playTrack(tracks[0]));
+    const expand = screen.getByRole('button', { name: '打开完整播放页' });
+    expand.focus();
+    fireEvent.click(expand);
+    expect(screen.getByRole('button', { name: '返回' })).toHaveFocus();
+    fireEvent.click(screen.getByRole('button', { name: '返回' }));
+    expect(screen.getByRole('button', { name: '打开完整播放页' })).toHaveFocus();
+  });
+
   it('lists resolved queue entries and plays the chosen entry by its own queue position', async () => {
     await open();
     const dialog = screen.getByRole('dialog', { name: '音乐播放器专属界面' });
@@ -187,6 +205,67 @@ describe('full player', () => {
     const dialog = screen.getByRole('dialog', { name: '音乐播放器专属界面' });
     expect(within(dialog).getByText('直传')).toHaveAttribute('title', '音频输出方式');
     expect(within(dialog).getByText('FLAC')).toBeInTheDocument();
+  });
+});
+
+describe('system media controls', () => {
+  type Handler = ((details: Partial<MediaSessionActionDetails>) => void) | null;
+  let session: { metadata: { title: string; artist: string; album: string } | null; playbackState: string; handlers: Map<string, Handler> };
+  beforeEach(() => {
+    session = { metadata: null, playbackState: 'none', handlers: new Map() };
+    const stub = {
+      set metadata(m: typeof session.metadata) {
+        session.metadata = m;
+      },
+      set playbackState(s: string) {
+        session.playbackState = s;
+      },
+      setActionHandler: (action: string, handler: Handler) => session.handlers.set(action, handler),
+      setPositionState: () => {},
+    };
+    Object.defineProperty(navigator, 'mediaSession', { value: stub, configurable: true });
+    vi.stubGlobal(
+      'MediaMetadata',
+      class {
+        constructor(init: object) {
+          Object.assign(this, init);
+        }
+      },
+    );
+  });
+  afterEach(() => {
+    delete (navigator as unknown as Record<string, unknown>).mediaSession;
+    vi.unstubAllGlobals();
+  });
+
+  it('shows the track, the lyric line while the full player is open, seeks and clears on sign-out', async () => {
+    const song = makeTrack('s', { title: 'Song', artist: 'Singer' });
+    const view = renderPlayer(
+      <>
+        <Grab />
+        <MusicPlayerBar />
+        <MusicFullPlayer />
+      </>,
+      [song],
+    );
+    view.api.lyrics.mockResolvedValue({ track_id: 's', encoding: 'UTF-8', content: '[00:00.00]la la' });
+    await act(async () => player!.playTrack(song));
+    expect(session.metadata).toMatchObject({ title: 'Song', artist: 'Singer', album: 'Tunebarn · 列表循环' });
+    expect(session.playbackState).toBe('playing');
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' })));
+    await vi.waitFor(() => expect(session.metadata?.artist).toBe('la la · Singer'));
+    fireEvent.click(screen.getByRole('button', { name: '返回' }));
+    expect(session.metadata?.artist).toBe('Singer');
+
+    act(() => player!.seek(50));
+    act(() => session.handlers.get('seekbackward')!({}));
+    expect(player!.currentTime).toBe(40);
+    act(() => session.handlers.get('seekforward')!({ seekOffset: 500 }));
+    expect(player!.currentTime).toBe(200);
+
+    view.unmount();
+    expect(session.metadata).toBeNull();
+    expect(session.playbackState).toBe('none');
   });
 });
 

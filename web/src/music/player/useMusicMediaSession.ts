@@ -6,6 +6,9 @@ import { applyPositionState, applySessionMetadata, bindSessionActions, musicSeek
 export function useMusicMediaSession(engine: MusicEngine, active: boolean, lyricLine: string): void {
   const s = useSyncExternalStore(engine.subscribe, engine.getSnapshot, engine.getSnapshot);
 
+  // Signing out ends the player: the system controls must not keep showing its last track.
+  useEffect(() => () => applySessionMetadata(null, false), []);
+
   useEffect(() => {
     if (!active) return;
     applySessionMetadata(musicSessionMetadata(s.currentTrack, s.playMode, lyricLine), s.isPlaying);
