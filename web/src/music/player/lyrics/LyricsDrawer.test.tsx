@@ -44,6 +44,7 @@ describe('lyrics drawer', () => {
     ['no lyrics file', () => Promise.reject(new ApiError('lyrics not found', { status: 404 })), '暂无歌词'],
     ['a failure', () => Promise.reject(new ApiError('boom', { status: 500 })), '歌词读取失败'],
     ['plain text', () => Promise.resolve({ track_id: 'a', encoding: 'GBK', content: 'la\nla' }), 'GBK · 纯文本歌词'],
+    ['no encoding named', () => Promise.resolve({ track_id: 'a', encoding: ' ', content: '[00:01.00]la' }), 'UTF-8 · 同步歌词'],
   ])('%s shows %s', async (_name, answer, text) => {
     await openDrawer(answer, 'a');
     expect(await screen.findByText(text)).toBeInTheDocument();

@@ -27,7 +27,7 @@ export function useLyrics(fetchLyrics: (id: string) => Promise<LyricsText>, trac
         const lines = answer.content.trim() ? parseLyrics(answer.content) : [];
         setState({
           id: trackId,
-          value: lines.length > 0 ? { status: 'ready', encoding: answer.encoding, lines } : { status: 'empty' },
+          value: lines.length > 0 ? { status: 'ready', encoding: answer.encoding.trim() || 'UTF-8', lines } : { status: 'empty' },
         });
       },
       (error: unknown) => {
