@@ -195,3 +195,83 @@ test('the lyrics pane follows playback and the drawer opens from the bar', async
   await page.keyboard.press('Escape');
   await expect(player).toBeHidden();
 });
+
+async function saveProgressAsAdmin(standin: Standin, body: unknown) {
+  const login = await fetch(`${standin.url}/api/v1/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ username: 'admin', password: 'admin123' }),
+  });
+  const { token } = (await login.json()) as { token: string };
+  const res = await fetch(`${standin.url}/api/v1/me/playback-progress`, {
+    method: 'PUT',
+    headers: { 'Content-Type': 'application/json', 'X-Tunebarn-Token': `Bearer ${token}` },
+    body: JSON.stringify(body),
+  });
+  expect(res.ok).toBe(true);
+}
+
+test('stream options follow the file: ape as mp3 320k, strm through the proxy only', async ({ page, appUrl, standin }) => {
+  const all = (await standinTracks(standin)).filter(isPlain);
+  const ape = all.find((t) => t.extension === 'ape');
+  const strm = all.find((t) => t.extension === 'strm') ?? (await standinTracks(standin)).find((t) => t.extension === 'strm');
+  test.skip(!ape || !strm, 'no ape or strm track in the seeded library');
+  await page.addInitScript(() => localStorage.setItem('tunebarn.transcoding-settings.v1', JSON.stringify({ strmStrategy: 'proxy' })));
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, ape!.title);
+  await expect
+    .poll(async () => (await streamRequests(standin, ape!.id)).map((r) => [r.query.transcode, r.query.bitrate, r.query.proxy]))
+    .toContainEqual(['mp3', '320k', undefined]);
+  await playByTitle(page, strm!.title);
+  await expect.poll(async () => (await streamRequests(standin, strm!.id)).length).toBeGreaterThan(0);
+  const asked = (await streamRequests(standin, strm!.id))[0].query;
+  expect(asked.proxy).toBe('1');
+  expect(asked.transcode).toBeUndefined();
+  expect(asked.bitrate).toBeUndefined();
+});
+
+test('order mode stops after the last entry; list loop wraps to the first', async ({ page, appUrl, standin }) => {
+  const [first, last] = (await standinTracks(standin)).filter(direct).slice(4, 6);
+  // The queue this account left on another device: the last entry is current.
+  await saveProgressAsAdmin(standin, { track_id: last.id, position_ms: 0, queue_track_ids: [first.id, last.id], current_index: 1 });
+  await page.addInitScript(() => localStorage.setItem('tunebarn.play-mode', 'order'));
+  await signInAsAdmin(page, appUrl);
+  const title = bar(page).locator('.music-player-bar__title');
+  await expect(title).toHaveText(last.title);
+  const playToEnd = async () => {
+    await bar(page).getByRole('button', { name: '播放', exact: true }).click();
+    await expect.poll(() => page.evaluate(() => document.querySelector('audio')?.duration ?? NaN)).toBeGreaterThan(2);
+    const duration = await page.evaluate(() => document.querySelector('audio')!.duration);
+    await seekTo(page, duration - 1);
+  };
+
+  await playToEnd();
+  await expect.poll(() => page.evaluate(() => document.querySelector('audio')!.ended)).toBe(true);
+  await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+  await expect(title).toHaveText(last.title);
+
+  await bar(page).getByRole('button', { name: /^切换播放模式/ }).click();
+  await expect(bar(page).getByRole('button', { name: /^切换播放模式/ })).toHaveAttribute('title', '列表循环');
+  await playToEnd();
+  await expect(title).toHaveText(first.title);
+  await expect(bar(page).getByRole('button', { name: '暂停', exact: true })).toBeVisible();
+});
+
+test('returning to the tab while paused loads another track saved elsewhere, without playing', async ({ page, appUrl, standin }) => {
+  const [mine, other] = (await standinTracks(standin)).filter(direct).slice(5, 7);
+  await signInAsAdmin(page, appUrl);
+  await openLibrary(page);
+  await playByTitle(page, mine.title);
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.2);
+  await bar(page).getByRole('button', { name: '暂停', exact: true }).click();
+  await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+
+  // Another device moved on meanwhile.
+  await saveProgressAsAdmin(standin, { track_id: other.id, position_ms: 7000, queue_track_ids: [other.id], current_index: 0 });
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await expect(bar(page).getByText(other.title, { exact: true })).toBeVisible();
+  await expect.poll(() => audioTime(page)).toBeGreaterThanOrEqual(6.9);
+  expect(await page.evaluate(() => document.querySelector('audio')!.paused)).toBe(true);
+  await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+});
