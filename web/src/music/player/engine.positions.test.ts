@@ -9,17 +9,27 @@ beforeEach(() => localStorage.clear());
 let current: MusicEngine | null = null;
 afterEach(() => current?.destroy());
 
+function hideThePage(): void {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+  try {
+    document.dispatchEvent(new Event('visibilitychange'));
+  } finally {
+    delete (document as unknown as Record<string, unknown>).visibilityState;
+  }
+}
+
 const resume = () => JSON.parse(localStorage.getItem('tunebarn.playback-resume') ?? 'null');
 
 describe('saved positions', () => {
-  it.each(['pagehide', 'pause'])('keeps a restored browser-side start on %s before metadata arrives', async (how) => {
+  it.each(['pagehide', 'hidden', 'pause'])('keeps a restored browser-side start on %s before metadata arrives', async (how) => {
     localStorage.setItem('tunebarn.playback-resume', JSON.stringify({ trackId: 'b', position: 61.5 }));
     const h = engineHarness();
     current = h.engine;
     h.api.playbackProgress.mockRejectedValueOnce(new Error('offline'));
     await h.engine.restore();
-    if (how === 'pagehide') {
-      window.dispatchEvent(new Event('pagehide'));
+    if (how === 'pagehide' || how === 'hidden') {
+      if (how === 'pagehide') window.dispatchEvent(new Event('pagehide'));
+      else hideThePage();
       expect(h.api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['b', 61500, ['b'], 0, true]);
     } else {
       h.engine.togglePlayback();
