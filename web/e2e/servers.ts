@@ -41,6 +41,8 @@ async function waitFor(url: string, child: ChildProcess, what: string, limitMs =
 }
 
 export function findGateway(): string | null {
+  // E2E_PREVIEW: the client under test is the one just built, served by the preview server.
+  if (process.env.E2E_PREVIEW) return null;
   const candidates = [
     process.env.FNOS_GATEWAY_BIN,
     join(REPO_DIR, 'build/release/gateway/fnos-gateway'),
