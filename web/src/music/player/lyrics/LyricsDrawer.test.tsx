@@ -92,11 +92,15 @@ describe('lyrics drawer', () => {
     expect(view.api.lyrics.mock.calls.map((c) => c[0])).toEqual(['a', 'b']);
   });
 
-  it('takes the focus on opening and closes with Escape', async () => {
+  it('takes the focus on opening, closes with Escape and gives the focus back', async () => {
+    const opener = document.body.appendChild(document.createElement('button'));
+    opener.focus();
     await openDrawer(() => Promise.resolve({ track_id: 'a', encoding: 'UTF-8', content: LRC }), 'a');
     expect(screen.getByRole('button', { name: '关闭歌词' })).toHaveFocus();
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: '歌词' })).toBeNull();
+    expect(opener).toHaveFocus();
+    opener.remove();
   });
 
   it('closes from its button', async () => {

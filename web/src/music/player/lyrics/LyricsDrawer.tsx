@@ -34,8 +34,10 @@ function OpenLyricsDrawer() {
   const closeRef = useRef<HTMLButtonElement>(null);
   const close = useRef(ui.closeLyrics);
   close.current = ui.closeLyrics;
-  // Focus moves into the drawer once, on opening; Escape closes it before anything beneath.
+  // Focus moves into the drawer once, on opening, and back on closing; Escape closes it before
+  // anything beneath.
   useEffect(() => {
+    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     closeRef.current?.focus({ preventScroll: true });
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== 'Escape' || e.defaultPrevented) return;
@@ -43,7 +45,10 @@ function OpenLyricsDrawer() {
       close.current();
     };
     document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
+    return () => {
+      document.removeEventListener('keydown', onKey);
+      if (previous?.isConnected) previous.focus({ preventScroll: true });
+    };
   }, []);
 
   return (
