@@ -5,7 +5,8 @@ import { PlayerExtensionsContext, type PlayerExtensions } from './extensions';
 import { MusicFullPlayer } from './FullPlayer';
 import { PlaybackSettingsSection } from './PlaybackSettingsSection';
 import { MusicPlayerBar } from './PlayerBar';
-import { useMusicPlayer, useMusicPlayerControls, type MusicPlayer } from './PlayerProvider';
+import { FrameContext, type FrameValue } from '../../frame/FrameContext';
+import { MusicPlayerProvider, useMusicPlayer, useMusicPlayerControls, type MusicPlayer } from './PlayerProvider';
 import { makeTrack } from './testing/fakeApi';
 import { renderPlayer, stubMediaElement } from './testing/renderPlayer';
 import { formatTime } from './track';
@@ -266,6 +267,27 @@ describe('system media controls', () => {
     view.unmount();
     expect(session.metadata).toBeNull();
     expect(session.playbackState).toBe('none');
+  });
+
+  it('leaves the controls to the other player outside the music mode', async () => {
+    const song = makeTrack('s', { title: 'Song' });
+    const view = renderPlayer(<Grab />, [song]);
+    await act(async () => player!.playTrack(song));
+    expect(session.metadata?.title).toBe('Song');
+    const tree = (mode: string) => (
+      <FrameContext.Provider value={{ ...view.frame, mode } as FrameValue}>
+        <MusicPlayerProvider>
+          <Grab />
+        </MusicPlayerProvider>
+      </FrameContext.Provider>
+    );
+    view.rerender(tree('settings'));
+    expect(session.metadata).toBeNull();
+    expect(session.playbackState).toBe('none');
+    expect(session.handlers.get('play')).toBeNull();
+    view.rerender(tree('music'));
+    expect(session.metadata?.title).toBe('Song');
+    expect(session.handlers.get('play')).toBeTypeOf('function');
   });
 });
 

@@ -6,8 +6,12 @@ import { applyPositionState, applySessionMetadata, bindSessionActions, musicSeek
 export function useMusicMediaSession(engine: MusicEngine, active: boolean, lyricLine: string): void {
   const s = useSyncExternalStore(engine.subscribe, engine.getSnapshot, engine.getSnapshot);
 
-  // Signing out ends the player: the system controls must not keep showing its last track.
-  useEffect(() => () => applySessionMetadata(null, false), []);
+  // Outside the music mode the controls belong to the audiobook player, and signing out ends this
+  // one: either way they must not keep showing the last track.
+  useEffect(() => {
+    if (!active) return;
+    return () => applySessionMetadata(null, false);
+  }, [active]);
 
   useEffect(() => {
     if (!active) return;
