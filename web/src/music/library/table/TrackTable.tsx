@@ -1,5 +1,5 @@
 // Windowed track table shared by every track list of the library browser.
-import { memo, type ReactElement, startTransition, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { memo, type ReactElement, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { afterNextPaint } from '../../../frame/afterPaint';
 import type { Track } from '../types';
 import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './actions';
@@ -106,8 +106,7 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
   // rows keep their last elements.
   const [settled, setSettled] = useState(tracks);
   const fresh = settled !== tracks;
-  // As a transition: the second step yields to typing and other urgent updates.
-  useEffect(() => (fresh ? afterNextPaint(() => startTransition(() => setSettled(tracks))) : undefined), [fresh, tracks]);
+  useEffect(() => (fresh ? afterNextPaint(() => setSettled(tracks)) : undefined), [fresh, tracks]);
   const lastRows = useRef<ReactElement[]>([]);
   // Layout is due for the coming frame anyway: reading the view now costs nothing extra.
   useLayoutEffect(() => {
