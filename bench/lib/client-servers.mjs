@@ -46,8 +46,12 @@ async function waitFor(url, child, what, limitMs = 120_000) {
   }
 }
 
+// The stand-in and the gateway play the NAS, which is not the machine the browser runs on: at a
+// lower priority they stop taking the browser's CPU while it renders (their own time counts as
+// server time). BENCH_NO_NICE=1 runs them at normal priority.
 function start(cmd, args, env = {}) {
-  const child = spawn(cmd, args, { cwd: web, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
+  const [file, argv] = process.env.BENCH_NO_NICE ? [cmd, args] : ['nice', ['-n', '10', cmd, ...args]];
+  const child = spawn(file, argv, { cwd: web, env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'inherit'] });
   children.push(child);
   return child;
 }
