@@ -9,7 +9,7 @@ import { FrameContext, type FrameValue } from '../../frame/FrameContext';
 import { MusicPlayerProvider, useMusicPlayer, useMusicPlayerControls, type MusicPlayer } from './PlayerProvider';
 import { makeTrack } from './testing/fakeApi';
 import { renderPlayer, stubMediaElement } from './testing/renderPlayer';
-import { formatTime } from './track';
+import { formatTime, type Track } from './track';
 
 const tracks = ['a', 'b', 'c', 'd'].map((id) => makeTrack(id, { title: `Song ${id.toUpperCase()}` }));
 
@@ -17,6 +17,18 @@ let player: MusicPlayer | null = null;
 function Grab() {
   player = useMusicPlayer();
   return null;
+}
+
+/** The bar and the full player over `library`, with the player grabbed into `player`. */
+function renderBarAndFullPlayer(library: Track[] = tracks, extensions: PlayerExtensions = {}) {
+  return renderPlayer(
+    <PlayerExtensionsContext.Provider value={extensions}>
+      <Grab />
+      <MusicPlayerBar />
+      <MusicFullPlayer />
+    </PlayerExtensionsContext.Provider>,
+    library,
+  );
 }
 
 beforeEach(() => {
@@ -115,14 +127,7 @@ describe('position slider', () => {
 
 describe('full player', () => {
   async function open(extensions: PlayerExtensions = {}) {
-    const view = renderPlayer(
-      <PlayerExtensionsContext.Provider value={extensions}>
-        <Grab />
-        <MusicPlayerBar />
-        <MusicFullPlayer />
-      </PlayerExtensionsContext.Provider>,
-      [...tracks, makeTrack('x')],
-    );
+    const view = renderBarAndFullPlayer([...tracks, makeTrack('x')], extensions);
     await act(async () => player!.playTrack(tracks[0], ['a', 'missing', 'b', 'c']));
     fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' }));
     return view;
@@ -141,14 +146,7 @@ describe('full player', () => {
   });
 
   it('takes the focus on opening and gives it back on closing', async () => {
-    renderPlayer(
-      <>
-        <Grab />
-        <MusicPlayerBar />
-        <MusicFullPlayer />
-      </>,
-      tracks,
-    );
+    renderBarAndFullPlayer();
     await act(async () => player!.playTrack(tracks[0]));
     const expand = screen.getByRole('button', { name: '打开完整播放页' });
     expand.focus();
@@ -172,14 +170,7 @@ describe('full player', () => {
 
   it('looks up queue entries the player has not resolved yet', async () => {
     const many = Array.from({ length: 20 }, (_, i) => makeTrack(`q${i}`, { title: `Queued ${i}` }));
-    const view = renderPlayer(
-      <>
-        <Grab />
-        <MusicPlayerBar />
-        <MusicFullPlayer />
-      </>,
-      many,
-    );
+    const view = renderBarAndFullPlayer(many);
     await act(async () => player!.playTrack(many[0], many.map((t) => t.id)));
     fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' }));
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '播放队列' })));
@@ -241,14 +232,7 @@ describe('system media controls', () => {
 
   it('shows the track, the lyric line while the full player is open, seeks and clears on sign-out', async () => {
     const song = makeTrack('s', { title: 'Song', artist: 'Singer' });
-    const view = renderPlayer(
-      <>
-        <Grab />
-        <MusicPlayerBar />
-        <MusicFullPlayer />
-      </>,
-      [song],
-    );
+    const view = renderBarAndFullPlayer([song]);
     view.api.lyrics.mockResolvedValue({ track_id: 's', encoding: 'UTF-8', content: '[00:00.00]la la' });
     await act(async () => player!.playTrack(song));
     expect(session.metadata).toMatchObject({ title: 'Song', artist: 'Singer', album: 'Tunebarn · 列表循环' });
@@ -341,14 +325,7 @@ describe('useMusicPlayerControls', () => {
 
 describe('lyric settings', () => {
   it('stores the switch and colours, marks the chosen preset and styles the pane', async () => {
-    renderPlayer(
-      <>
-        <Grab />
-        <MusicPlayerBar />
-        <MusicFullPlayer />
-      </>,
-      tracks,
-    );
+    renderBarAndFullPlayer();
     await act(async () => player!.playTrack(tracks[0]));
     fireEvent.click(screen.getByRole('button', { name: '打开完整播放页' }));
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '点击封面显示歌词' })));

@@ -5,7 +5,7 @@ import type { Track } from '../types';
 import { coverGradient, coverInitials, coverWithoutSize } from './cover';
 import './CoverTile.css';
 
-/** Set by a list to hold back its cover images (while scrolling, or until a new page has painted). */
+/** Set by a list to hold back its cover images while it scrolls (per tile: `deferImage`). */
 export const CoverDeferral = createContext(false);
 
 export type CoverSize = 'small' | 'medium' | 'large';

@@ -101,7 +101,7 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
   }, [resetKey]);
 
   // A new list is rendered in two steps: first the rows the reader can see, with their covers'
-  // placeholders, which are painted at once; a frame later the rest of the window and the
+  // placeholders, which are painted at once; two frames later the rest of the window and the
   // covers (starting the image requests would hold up that first frame). Until then the other
   // rows keep their last elements.
   const [settled, setSettled] = useState(tracks);
