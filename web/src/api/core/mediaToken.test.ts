@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeFetch, json, type RecordedCall } from '../test-support';
 import { createApiCore } from './apiCore';
-import { MediaTokenKeeper, registerTokenProvider, signMediaUrl } from './mediaToken';
+import { MediaTokenKeeper, mediaUrlSigner, registerTokenProvider, signMediaUrl } from './mediaToken';
 
 const BASE = 'http://nas.local/app/tunebarn';
 const NOW = Date.parse('2026-01-01T00:00:00Z');
@@ -118,6 +118,9 @@ describe('signMediaUrl', () => {
   it.each([
     ['same origin', `${base}/api/v1/tracks/1/stream?x=1`, `${base}/api/v1/tracks/1/stream?x=1&access_token=tok`],
     ['replaces a token', `${base}/a?access_token=old`, `${base}/a?access_token=tok`],
+    ['own URL without a query', `${base}/api/v1/tracks/7/artwork`, `${base}/api/v1/tracks/7/artwork?access_token=tok`],
+    ['own URL with an encoded id', `${base}/api/v1/tracks/a%2Fb/artwork?size=128`, `${base}/api/v1/tracks/a%2Fb/artwork?size=128&access_token=tok`],
+    ['own URL with a fragment', `${base}/a?x=1#t`, `${base}/a?x=1&access_token=tok#t`],
     ['same origin outside the prefix', 'http://sign.local/other', 'http://sign.local/other?access_token=tok'],
     ['other origin', 'http://cdn.example/a.jpg', 'http://cdn.example/a.jpg'],
     ['other port', 'http://sign.local:81/a', 'http://sign.local:81/a'],
@@ -131,6 +134,15 @@ describe('signMediaUrl', () => {
     registerTokenProvider('http://empty.local', () => undefined);
     expect(signMediaUrl('http://empty.local/a', 'http://empty.local')).toBe('http://empty.local/a');
     expect(signMediaUrl('http://unknown.local/a', 'http://unknown.local')).toBe('http://unknown.local/a');
+  });
+
+  it('reads the token once per signer and encodes it as a query value', () => {
+    const provider = vi.fn(() => 'a b+c/=');
+    registerTokenProvider('http://many.local/app', provider);
+    const sign = mediaUrlSigner('http://many.local/app');
+    expect(sign('http://many.local/app/api/v1/tracks/1/artwork?size=128')).toBe('http://many.local/app/api/v1/tracks/1/artwork?size=128&access_token=a+b%2Bc%2F%3D');
+    expect(sign('http://many.local/elsewhere')).toBe('http://many.local/elsewhere?access_token=a+b%2Bc%2F%3D');
+    expect(provider).toHaveBeenCalledTimes(1);
   });
 
   it('uses the newest client for a base', () => {

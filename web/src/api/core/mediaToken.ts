@@ -49,8 +49,11 @@ export function registerTokenProvider(base: string, provider: TokenProvider): vo
   providers.set(baseKey(base).key, provider);
 }
 
-/** Adds `access_token` to a URL of the server's own origin when a token is known for that server. */
-export function signMediaUrl(url: string, base: string): string {
+/**
+ * A signer for many URLs against one base: the token is read once. It adds `access_token` to
+ * URLs of the server's own origin when a token is known for that server.
+ */
+export function mediaUrlSigner(base: string): (url: string) => string {
   const { key, origin } = baseKey(base);
   let token: string | undefined;
   try {
@@ -58,15 +61,29 @@ export function signMediaUrl(url: string, base: string): string {
   } catch {
     token = undefined;
   }
-  if (!token) return url;
-  try {
-    const target = new URL(url);
-    if (origin === null || target.origin !== origin) return url;
-    target.searchParams.set('access_token', token);
-    return target.toString();
-  } catch {
-    return url;
-  }
+  if (!token || origin === null) return (url) => url;
+  const param = new URLSearchParams({ access_token: token }).toString();
+  // URLs this client built itself under the base need no parsing: they are already written as
+  // URL would write them, and a track list holds hundreds of them.
+  const ownPrefix = `${key}/`;
+  return (url) => {
+    if (url.startsWith(ownPrefix) && !url.includes('#') && !url.includes('access_token') && !url.includes('%')) {
+      return `${url}${url.includes('?') ? '&' : '?'}${param}`;
+    }
+    try {
+      const target = new URL(url);
+      if (target.origin !== origin) return url;
+      target.searchParams.set('access_token', token);
+      return target.toString();
+    } catch {
+      return url;
+    }
+  };
+}
+
+/** Adds `access_token` to a URL of the server's own origin when a token is known for that server. */
+export function signMediaUrl(url: string, base: string): string {
+  return mediaUrlSigner(base)(url);
 }
 
 function readExpiry(value: unknown, now: number): number {

@@ -1,4 +1,4 @@
-import { signMediaUrl } from '../core/mediaToken';
+import { mediaUrlSigner } from '../core/mediaToken';
 import { compact, EPOCH_TIMESTAMP, listOf, num, obj, optNum, optText, pick, type Raw, text, textList } from './coerce';
 
 /** One music track. */
@@ -44,7 +44,7 @@ function durationSeconds(raw: Raw): number | undefined {
   return ms === undefined ? undefined : ms / 1000;
 }
 
-function artworkUrl(raw: Raw, id: string, base: string): string | undefined {
+function artworkUrl(raw: Raw, id: string, base: string, sign: (url: string) => string): string | undefined {
   if (raw.has_artwork === false || raw.hasArtwork === false) return undefined;
   let url: string | undefined;
   const given = optText(pick(raw, 'artwork_url', 'artworkUrl'));
@@ -56,7 +56,7 @@ function artworkUrl(raw: Raw, id: string, base: string): string | undefined {
     }
   }
   if (url === undefined && id) url = `${base}/api/v1/tracks/${encodeURIComponent(id)}/artwork?size=128`;
-  return url === undefined ? undefined : signMediaUrl(url, base);
+  return url === undefined ? undefined : sign(url);
 }
 
 function exactlyTrue(raw: Raw, ...names: string[]): true | undefined {
@@ -65,6 +65,10 @@ function exactlyTrue(raw: Raw, ...names: string[]): true | undefined {
 
 /** Builds a Track from any answer value; `base` is the normalised server base (for artwork). */
 export function normalizeTrack(value: unknown, base: string): Track {
+  return trackFrom(value, base, mediaUrlSigner(base));
+}
+
+function trackFrom(value: unknown, base: string, sign: (url: string) => string): Track {
   const raw = obj(value);
   const id = text(raw.id);
   const extension = text(raw.extension).replace(/^\./, '').toLowerCase();
@@ -83,7 +87,7 @@ export function normalizeTrack(value: unknown, base: string): Track {
     modified: text(raw.modified, EPOCH_TIMESTAMP),
     duration_seconds: durationSeconds(raw),
     sample_rate: optNum(pick(raw, 'sample_rate', 'sampleRate')),
-    artwork_url: artworkUrl(raw, id, base),
+    artwork_url: artworkUrl(raw, id, base, sign),
     genre: genreText ?? (genreList.length > 0 ? genreList.join(', ') : undefined),
     genres: genreList.length > 0 ? genreList : genreText !== undefined ? [genreText] : undefined,
     year: optNum(raw.year),
@@ -101,5 +105,6 @@ export function normalizeTrack(value: unknown, base: string): Track {
 
 /** Tracks of an answer's array, dropping those without an id, in the answer's order. */
 export function normalizeTracks(value: unknown, base: string): Track[] {
-  return listOf(value, (item) => normalizeTrack(item, base), (track) => track.id !== '');
+  const sign = mediaUrlSigner(base);
+  return listOf(value, (item) => trackFrom(item, base, sign), (track) => track.id !== '');
 }

@@ -1,9 +1,11 @@
 // The welcome band above "全部音乐" with the refresh shortcut and the track count ticket.
 import { memo } from 'react';
 import { Icon } from '../../../frame/Icon';
+import { useSustained } from '../../../frame/useSustained';
 import { padNumber } from '../format';
 
 export const LibraryHero = memo(function LibraryHero({ total, refreshing, onRefresh }: { total: number; refreshing: boolean; onRefresh(): void }) {
+  const spinning = useSustained(refreshing);
   return (
     <section className="library-hero card" aria-labelledby="library-hero-title">
       <div className="library-hero__text">
@@ -15,7 +17,7 @@ export const LibraryHero = memo(function LibraryHero({ total, refreshing, onRefr
         </h2>
         <div className="library-hero__actions">
           <button type="button" className="btn btn--primary" onClick={onRefresh} disabled={refreshing}>
-            <Icon name="refresh" size={18} className={refreshing ? 'is-spinning' : undefined} />
+            <Icon name="refresh" size={18} className={spinning ? 'is-spinning' : undefined} />
             刷新曲库
           </button>
           <span className="caption">支持 MP3 · FLAC · M4A · OGG · OPUS · WAV</span>

@@ -1,6 +1,7 @@
 // Library choice, search, sort and the incremental refresh.
 import { memo } from 'react';
 import { Icon } from '../../../frame/Icon';
+import { useSustained } from '../../../frame/useSustained';
 import type { Library } from '../../../api';
 import { SORT_OPTIONS, type SortKey } from '../sort';
 
@@ -17,6 +18,7 @@ interface Props {
 }
 
 export const LibraryToolbar = memo(function LibraryToolbar({ libraries, libraryId, search, sort, loading, onLibrary, onSearch, onSort, onRefresh }: Props) {
+  const spinning = useSustained(loading);
   return (
     <div className="library-toolbar">
       <label className="library-toolbar__field">
@@ -63,7 +65,7 @@ export const LibraryToolbar = memo(function LibraryToolbar({ libraries, libraryI
         </select>
       </label>
       <button type="button" className="btn library-toolbar__refresh" onClick={onRefresh} disabled={loading}>
-        <Icon name="refresh" size={18} className={loading ? 'is-spinning' : undefined} />
+        <Icon name="refresh" size={18} className={spinning ? 'is-spinning' : undefined} />
         增量入库
       </button>
     </div>
