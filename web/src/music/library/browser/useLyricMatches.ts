@@ -10,12 +10,15 @@ export function lyricSearchApplies(search: string): boolean {
   return Array.from(search.trim()).length >= LYRIC_SEARCH_MIN_CHARS;
 }
 
+// One empty list: clearing it again on every short keystroke must not re-render.
+const NONE: Track[] = [];
+
 export function useLyricMatches(api: ApiClient, search: string, libraryId: string) {
-  const [matches, setMatches] = useState<Track[]>([]);
+  const [matches, setMatches] = useState<Track[]>(NONE);
   const [searching, setSearching] = useState(false);
   useEffect(() => {
     if (!lyricSearchApplies(search)) {
-      setMatches([]);
+      setMatches(NONE);
       setSearching(false);
       return;
     }
@@ -26,7 +29,7 @@ export function useLyricMatches(api: ApiClient, search: string, libraryId: strin
       api
         .searchLyrics({ query: search.trim(), library_id: libraryParam(libraryId), signal: controller.signal })
         .then((results) => !cancelled && setMatches(results.map((r) => r.track)))
-        .catch(() => !cancelled && setMatches([]))
+        .catch(() => !cancelled && setMatches(NONE))
         .finally(() => !cancelled && setSearching(false));
     }, LYRIC_SEARCH_DELAY_MS);
     return () => {

@@ -1,6 +1,6 @@
 // Loads the current page: newest request wins, out-of-range offsets settle on the last page,
 // and a letter jump that landed off its first track is corrected once from a fresh index.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { type ApiClient, describeError } from '../../../api';
 import { browse } from '../browseStore';
 import type { InitialEntry } from '../initials';
@@ -27,30 +27,33 @@ export interface PageState {
   loadedOffset: number;
 }
 
-const EMPTY: PageState = { tracks: [], total: 0, loading: false, error: null, loadedOffset: 0 };
+// What the hook keeps: the last answer (or failure) and the request it settled.
+interface Settled extends Omit<PageState, 'loading'> {
+  key: string | null;
+  libraryId: string | null;
+}
+
+const EMPTY: Settled = { tracks: [], total: 0, error: null, loadedOffset: 0, key: null, libraryId: null };
 
 export function libraryParam(libraryId: string): string | undefined {
   return libraryId === 'all' ? undefined : libraryId;
 }
 
 export function useTrackPage(api: ApiClient, request: PageRequest, enabled: boolean): PageState {
-  const [state, setState] = useState<PageState>(EMPTY);
+  const [settled, setSettled] = useState<Settled>(EMPTY);
   const generation = useRef(0);
   const jumpRef = useRef(request.pendingJump);
   jumpRef.current = request.pendingJump;
-  const lastLibrary = useRef(request.libraryId);
 
   const { libraryId, query, sort, pageSize, offset, reloadToken } = request;
+  // Loading is read off the request itself: the busy state shows in the same render as the
+  // change that caused it, with no second render (and frame) while the request is out.
+  const key = JSON.stringify([libraryId, query, sort, pageSize, offset, reloadToken]);
 
   useEffect(() => {
     if (!enabled) return;
     const mine = ++generation.current;
     const controller = new AbortController();
-    const libraryChanged = lastLibrary.current !== libraryId;
-    lastLibrary.current = libraryId;
-    // Another library's tracks must not linger while the new one loads.
-    setState((s) => (libraryChanged ? { ...EMPTY, loading: true } : { ...s, loading: true }));
-
     const { sort: sortField, order } = sortParams(sort);
     const scope = { query: query.trim(), sort: sortField, order, library_id: libraryParam(libraryId) };
 
@@ -83,14 +86,29 @@ export function useTrackPage(api: ApiClient, request: PageRequest, enabled: bool
           }
         }
         if (jump && jump.offset === offset) browse.jump(null, offset);
-        setState({ tracks, total: Math.max(total, tracks.length), loading: false, error: null, loadedOffset: offset });
+        setSettled({ tracks, total: Math.max(total, tracks.length), error: null, loadedOffset: offset, key, libraryId });
       } catch (error) {
         if (mine !== generation.current) return;
-        setState((s) => ({ ...s, loading: false, error: describeError(error) }));
+        const message = describeError(error);
+        setSettled((s) => (s.libraryId === libraryId ? { ...s, error: message, key } : { ...EMPTY, error: message, key, libraryId }));
       }
     })();
     return () => controller.abort();
-  }, [api, enabled, libraryId, query, sort, pageSize, offset, reloadToken]);
+  }, [api, enabled, key, libraryId, query, sort, pageSize, offset]);
 
-  return state;
+  const loading = enabled && settled.key !== key;
+  // Another library's tracks must not linger while the new one loads.
+  const stale = loading && settled.libraryId !== null && settled.libraryId !== libraryId;
+  return useMemo(
+    () => ({
+      tracks: stale ? NO_TRACKS : settled.tracks,
+      total: stale ? 0 : settled.total,
+      loading,
+      error: stale ? null : settled.error,
+      loadedOffset: settled.loadedOffset,
+    }),
+    [settled, loading, stale],
+  );
 }
+
+const NO_TRACKS: Track[] = [];

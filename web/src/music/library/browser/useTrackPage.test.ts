@@ -1,0 +1,85 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiError, type ApiClient } from '../../../api';
+import { browse } from '../browseStore';
+import { catalogue, fakeApi } from '../testing';
+import { type PageRequest, type PageState, useTrackPage } from './useTrackPage';
+
+const base: PageRequest = { libraryId: 'all', query: '', sort: 'title', pageSize: 20, offset: 0, pendingJump: null, reloadToken: 0 };
+
+function setup(api = fakeApi({ tracks: catalogue(60), initials: [], lyricMatches: [] })) {
+  const seen: PageState[] = [];
+  const hook = renderHook(
+    ({ request }) => {
+      const page = useTrackPage(api as unknown as ApiClient, request, true);
+      seen.push(page);
+      return page;
+    },
+    { initialProps: { request: base } },
+  );
+  return { api, seen, ...hook };
+}
+
+beforeEach(() => browse.reset());
+
+describe('useTrackPage', () => {
+  it('is busy from the very render that changes the request, keeping the old rows until the answer', async () => {
+    const { result, rerender, seen } = setup();
+    expect(result.current.loading).toBe(true);
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    const firstPage = result.current.tracks;
+    expect(firstPage[0].id).toBe('t1');
+
+    seen.length = 0;
+    rerender({ request: { ...base, offset: 20 } });
+    // No render shows the new request as settled with the old rows.
+    expect(seen[0]).toMatchObject({ loading: true, loadedOffset: 0 });
+    expect(seen[0].tracks).toBe(firstPage);
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current).toMatchObject({ loadedOffset: 20, total: 60, error: null });
+    expect(result.current.tracks[0].id).toBe('t21');
+  });
+
+  it.each([
+    ['succeeds', false],
+    ['fails', true],
+  ])('hides another library’s rows while the new library loads, and when its request %s', async (_name, fails) => {
+    const { api, result, rerender } = setup();
+    await waitFor(() => expect(result.current.tracks).toHaveLength(20));
+    let release!: () => void;
+    api.listTracks.mockImplementationOnce(
+      () =>
+        new Promise((ok, fail) => {
+          release = () => (fails ? fail(new ApiError('库不可用')) : ok({ tracks: catalogue(3, 'm'), total: 3, pagination: 'paged' as const }));
+        }),
+    );
+    rerender({ request: { ...base, libraryId: 'lib-2' } });
+    expect(result.current).toMatchObject({ loading: true, tracks: [], total: 0 });
+    await act(async () => release());
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    if (fails) expect(result.current).toMatchObject({ tracks: [], error: '库不可用' });
+    else expect(result.current.tracks.map((t) => t.id)).toEqual(['m1', 'm2', 'm3']);
+  });
+
+  it('keeps the rows and shows the error when a page of the same library fails', async () => {
+    const { api, result, rerender } = setup();
+    await waitFor(() => expect(result.current.tracks).toHaveLength(20));
+    api.listTracks.mockRejectedValueOnce(new ApiError('网络错误'));
+    rerender({ request: { ...base, offset: 20 } });
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current.error).toBe('网络错误');
+    expect(result.current.tracks[0].id).toBe('t1');
+    // Asking again (a reload) is busy again and clears the error on success.
+    rerender({ request: { ...base, offset: 20, reloadToken: 1 } });
+    expect(result.current.loading).toBe(true);
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current).toMatchObject({ error: null, loadedOffset: 20 });
+  });
+
+  it('moves an offset past the end to the last page', async () => {
+    const setOffset = vi.spyOn(browse, 'setOffset');
+    const api = fakeApi({ tracks: catalogue(30), initials: [], lyricMatches: [] });
+    renderHook(() => useTrackPage(api as unknown as ApiClient, { ...base, offset: 100 }, true));
+    await waitFor(() => expect(setOffset).toHaveBeenCalledWith(20));
+  });
+});
