@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MEDIA_FOCUS_EVENT, MusicEngine } from './engine';
 import type { PlayMode } from './playModes';
 import { flush, makeTrack } from './testing/fakeApi';
@@ -152,9 +152,15 @@ describe('playing and the queue', () => {
     await flush();
     const before = engine.getSnapshot().queue;
     audio.tick(1);
+    const heard = vi.fn();
+    engine.subscribe(heard);
     engine.cacheTracks([tracks[1]]);
     expect(engine.getSnapshot().queue).toBe(before);
+    // A page of tracks outside the queue changes nothing the player shows.
+    engine.cacheTracks([makeTrack('x'), makeTrack('y')]);
+    expect(heard).not.toHaveBeenCalled();
     engine.cacheTracks([makeTrack('b', { title: 'Renamed' })]);
+    expect(heard).toHaveBeenCalledTimes(1);
     expect(engine.getSnapshot().queue).not.toBe(before);
     expect(engine.getSnapshot().queue.map((t) => t.title)).toEqual(['Song a', 'Renamed', 'Song c']);
   });

@@ -270,9 +270,20 @@ export class MusicEngine {
   }
 
   cacheTracks = (tracks: readonly Track[]): void => {
+    // Screens read the cache through the queue only: a page of tracks outside it (every page
+    // the user browses) must not re-render the player.
+    const queued = this.queuedIds();
+    const shown = tracks.some((t) => t && queued.has(t.id) && this.cache.get(t.id) !== t);
     this.cache.storeAll(tracks);
-    this.changed();
+    if (shown) this.changed();
   };
+
+  private queuedIdSet: { from: readonly string[]; ids: ReadonlySet<string> } | null = null;
+
+  private queuedIds(): ReadonlySet<string> {
+    if (this.queuedIdSet?.from !== this.queueIds) this.queuedIdSet = { from: this.queueIds, ids: new Set(this.queueIds) };
+    return this.queuedIdSet.ids;
+  }
 
   resolveTracksByIds = async (ids: readonly string[]): Promise<Track[]> => {
     const wanted = uniqueIds(ids);

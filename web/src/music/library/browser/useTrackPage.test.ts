@@ -5,7 +5,7 @@ import { browse } from '../browseStore';
 import { catalogue, fakeApi } from '../testing';
 import { type PageRequest, type PageState, useTrackPage } from './useTrackPage';
 
-const base: PageRequest = { libraryId: 'all', query: '', sort: 'title', pageSize: 20, offset: 0, pendingJump: null, reloadToken: 0 };
+const base: PageRequest = { libraryId: 'all', query: '', sort: 'title-asc', pageSize: 20, offset: 0, pendingJump: null, reloadToken: 0 };
 
 function setup(api = fakeApi({ tracks: catalogue(60), initials: [], lyricMatches: [] })) {
   const seen: PageState[] = [];
