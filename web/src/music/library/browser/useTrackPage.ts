@@ -1,6 +1,6 @@
 // Loads the current page: newest request wins, out-of-range offsets settle on the last page,
 // and a letter jump that landed off its first track is corrected once from a fresh index.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { type ApiClient, describeError } from '../../../api';
 import { browse } from '../browseStore';
 import type { InitialEntry } from '../initials';
@@ -50,7 +50,9 @@ export function useTrackPage(api: ApiClient, request: PageRequest, enabled: bool
   // change that caused it, with no second render (and frame) while the request is out.
   const key = JSON.stringify([libraryId, query, sort, pageSize, offset, reloadToken]);
 
-  useEffect(() => {
+  // Started in the commit that changes the request: a search (a deferred render) would otherwise
+  // send it only after the next frame, in the passive effects' own task.
+  useLayoutEffect(() => {
     if (!enabled) return;
     const mine = ++generation.current;
     const controller = new AbortController();
