@@ -77,6 +77,23 @@ describe('MusicLibraryView', () => {
     expect(lastListCall(api)).toMatchObject({ limit: 50, offset: 0 });
   });
 
+  it('while the next page loads, the pager is disabled and its summary still describes the rows shown', async () => {
+    const { api } = setup();
+    await screen.findByText('第 1 / 13 页 · 显示 1-20 / 250 首');
+    let answer!: () => void;
+    const real = api.listTracks.getMockImplementation()!;
+    api.listTracks.mockImplementationOnce((p) => new Promise((ok) => (answer = () => ok(real(p)))));
+    fireEvent.click(screen.getByRole('button', { name: '下一页' }));
+    expect(screen.getByRole('button', { name: '下一页' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: '上一页' })).toBeDisabled();
+    expect(screen.getByText('第 1 / 13 页 · 显示 1-20 / 250 首')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '播放 Song t1' })).toBeInTheDocument();
+    await act(async () => answer());
+    await screen.findByText('第 2 / 13 页 · 显示 21-40 / 250 首');
+    expect(screen.getByRole('button', { name: '播放 Song t21' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: '上一页' })).toBeEnabled();
+  });
+
   it('checks the server health after each page change, once that page has loaded', async () => {
     const { api, value } = setup();
     await screen.findByText(/第 1 \/ 13 页/);

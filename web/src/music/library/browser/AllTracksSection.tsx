@@ -78,6 +78,7 @@ export function AllTracksSection({ state, page, libraries, initials, actions, ly
         {page.total > 0 && (
           <Pager
             offset={state.offset}
+            shownOffset={page.loading ? page.loadedOffset : state.offset}
             pageSize={state.pageSize}
             total={page.total}
             onPage={page.tracks.length}

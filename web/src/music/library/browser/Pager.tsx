@@ -3,7 +3,10 @@ import { memo } from 'react';
 import { PAGE_SIZES, type PageSize, pagerSummary } from '../paging';
 
 interface Props {
+  /** The requested page: the buttons move from it. */
   offset: number;
+  /** Where the rows on screen begin: the summary describes them, so it changes with the rows. */
+  shownOffset: number;
   pageSize: PageSize;
   total: number;
   onPage: number;
@@ -12,12 +15,13 @@ interface Props {
   onPageSize(size: PageSize): void;
 }
 
-export const Pager = memo(function Pager({ offset, pageSize, total, onPage, loading, onOffset, onPageSize }: Props) {
-  const { page, pages, first, last } = pagerSummary(offset, pageSize, total, onPage);
+export const Pager = memo(function Pager({ offset, shownOffset, pageSize, total, onPage, loading, onOffset, onPageSize }: Props) {
+  const { page, pages } = pagerSummary(offset, pageSize, total, onPage);
+  const shown = pagerSummary(shownOffset, pageSize, total, onPage);
   return (
     <div className="pager library-pager">
       <span className="library-pager__summary tabular">
-        第 {page} / {pages} 页 · 显示 {first}-{last} / {total} 首
+        第 {shown.page} / {shown.pages} 页 · 显示 {shown.first}-{shown.last} / {total} 首
       </span>
       <label className="library-pager__size">
         <span>每页</span>
