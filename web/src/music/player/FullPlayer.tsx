@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState, type CSSProperties } from 're
 import { useFrame } from '../../frame/FrameContext';
 import { Icon } from '../../frame/Icon';
 import { ThemeButton } from '../../frame/ThemeButton';
+import { useFocusReturn } from '../../frame/useFocusReturn';
 import { CoverTile } from '../library/metadata/CoverTile';
 import { usePlayerExtensions } from './extensions';
 import { coverGradient, coverWithoutSize } from '../library/metadata/cover';
@@ -48,15 +49,8 @@ function OpenFullPlayer() {
   useEffect(() => setLyricLine(lineText), [lineText, setLyricLine]);
   useEffect(() => () => setLyricLine(''), [setLyricLine]);
 
-  // Focus moves into the player on opening and back to where it was on closing.
   const backButton = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    backButton.current?.focus({ preventScroll: true });
-    return () => {
-      if (previous?.isConnected) previous.focus({ preventScroll: true });
-    };
-  }, []);
+  useFocusReturn(backButton);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { describeError } from '../../../api/core/errors';
 import { useFrame } from '../../../frame/FrameContext';
 import { Icon } from '../../../frame/Icon';
+import { useFocusReturn } from '../../../frame/useFocusReturn';
 import { CoverTile } from '../../library/metadata/CoverTile';
 import { usePlayerContext, usePlayerState } from '../PlayerProvider';
 import { albumLabel, artistLabel } from '../track';
@@ -34,21 +35,16 @@ function OpenLyricsDrawer() {
   const closeRef = useRef<HTMLButtonElement>(null);
   const close = useRef(ui.closeLyrics);
   close.current = ui.closeLyrics;
-  // Focus moves into the drawer once, on opening, and back on closing; Escape closes it before
-  // anything beneath.
+  useFocusReturn(closeRef);
+  // Escape closes the drawer before anything beneath.
   useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    closeRef.current?.focus({ preventScroll: true });
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== 'Escape' || e.defaultPrevented) return;
       e.preventDefault();
       close.current();
     };
     document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('keydown', onKey);
-      if (previous?.isConnected) previous.focus({ preventScroll: true });
-    };
+    return () => document.removeEventListener('keydown', onKey);
   }, []);
 
   return (
