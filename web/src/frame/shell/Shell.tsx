@@ -11,7 +11,7 @@ import { ShellContent } from './ShellContent';
 import { TopBar } from './TopBar';
 import { useLibraries } from './useLibraries';
 import { useMediaFeatures } from './useMediaFeatures';
-import { ServerHealthContext, useServerHealth, useServerStatus } from './useServerHealth';
+import { ServerHealthContext, shownOnline, useServerHealth, useServerStatus } from './useServerHealth';
 import { VersionWarning } from './VersionWarning';
 
 interface Props {
@@ -120,6 +120,6 @@ export function Shell(props: Props) {
 }
 
 function ServerVersionWarning() {
-  const { status, version } = useServerStatus();
-  return status === 'online' ? <VersionWarning serverVersion={version} /> : null;
+  const health = useServerStatus();
+  return shownOnline(health) ? <VersionWarning serverVersion={health.version} /> : null;
 }

@@ -2,13 +2,13 @@ import { useFrame } from '../FrameContext';
 import { Icon } from '../Icon';
 import { ThemeButton } from '../ThemeButton';
 import { topBarTitle } from './navigation';
-import { useServerStatus } from './useServerHealth';
+import { shownOnline, useServerStatus } from './useServerHealth';
 
 export function TopBar({ onSettings }: { onSettings(): void }) {
   const f = useFrame();
   const [title, subtitle] = topBarTitle(f.mode, f.musicView, f.audiobookView);
   const name = f.user.display_name || f.user.username || '管理员';
-  const online = useServerStatus().status === 'online';
+  const online = shownOnline(useServerStatus());
   return (
     <header className="topbar">
       <div className="topbar__titles">

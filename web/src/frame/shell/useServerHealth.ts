@@ -7,7 +7,15 @@ import type { ServerStatus } from '../types';
 export interface ServerHealth {
   status: ServerStatus;
   version: string | null;
+  /** The last check's result, kept while a new check runs. */
+  settled: 'online' | 'offline' | null;
 }
+
+/**
+ * What the status dot and the version warning show: a re-check (one per library page change)
+ * keeps the last result on screen instead of flashing "offline" until it answers.
+ */
+export const shownOnline = (h: ServerHealth) => h.status === 'online' || (h.status === 'checking' && h.settled === 'online');
 
 export interface ServerHealthStore {
   get(): ServerHealth;
@@ -18,11 +26,11 @@ export interface ServerHealthStore {
 }
 
 export function createServerHealthStore(api: ApiClient): ServerHealthStore {
-  let state: ServerHealth = { status: 'checking', version: null };
+  let state: ServerHealth = { status: 'checking', version: null, settled: null };
   let seq = 0;
   const listeners = new Set<() => void>();
   const set = (next: ServerHealth) => {
-    if (next.status === state.status && next.version === state.version) return;
+    if (next.status === state.status && next.version === state.version && next.settled === state.settled) return;
     state = next;
     for (const l of listeners) l();
   };
@@ -34,14 +42,15 @@ export function createServerHealthStore(api: ApiClient): ServerHealthStore {
     },
     async check() {
       const mine = ++seq;
-      set({ status: 'checking', version: state.version });
+      set({ status: 'checking', version: state.version, settled: state.status === 'checking' ? state.settled : state.status });
       try {
         const h = await api.health();
         if (mine !== seq) return;
         const ok = h.status === 'ok';
-        set({ status: ok ? 'online' : 'offline', version: ok ? (h.version ?? null) : null });
+        const status = ok ? 'online' : 'offline';
+        set({ status, version: ok ? (h.version ?? null) : null, settled: status });
       } catch {
-        if (mine === seq) set({ status: 'offline', version: null });
+        if (mine === seq) set({ status: 'offline', version: null, settled: 'offline' });
       }
     },
     cancel() {
@@ -62,7 +71,7 @@ export function useServerHealth(api: ApiClient): ServerHealthStore {
 
 export const ServerHealthContext = createContext<ServerHealthStore | null>(null);
 
-const UNKNOWN: ServerHealth = { status: 'checking', version: null };
+const UNKNOWN: ServerHealth = { status: 'checking', version: null, settled: null };
 const noSubscribe = () => () => undefined;
 
 export function useServerStatus(): ServerHealth {
