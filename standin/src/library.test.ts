@@ -1,5 +1,6 @@
 // @vitest-environment node
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { Library } from './library.js';
 import { startStandin } from './testkit.js';
 
 let kit: Awaited<ReturnType<typeof startStandin>>;
@@ -180,5 +181,21 @@ describe('test controls', () => {
     await kit.call('POST', '/__standin/fail', { body: { path: '/api/v1/tracks', status: 501, count: 1 } });
     expect((await kit.call('GET', '/api/v1/tracks?limit=5', { token })).status).toBe(501);
     expect((await kit.call('GET', '/api/v1/tracks?limit=5', { token })).status).toBe(200);
+  });
+});
+
+describe('search over the catalogue', () => {
+  const filter = (query: string, libraryId?: string) => ({ allowed: new Set(['lib-music', 'lib-archive']), libraryId, query, exclude: new Set<string>() });
+
+  it('answers a search typed a key at a time exactly as a search typed at once', () => {
+    const typing = new Library(600, 7);
+    // Growing texts, a deletion, a text that only contains an earlier one in its middle, another scope.
+    const steps: [string, string?][] = [['a'], ['an'], ['and'], ['an'], ['e'], ['le'], ['lea'], ['fla'], ['flac'], ['flac', 'lib-archive'], ['zzz'], ['zzzz'], ['']];
+    for (const [text, lib] of steps) {
+      for (const [sort, desc] of [['title', false], ['size', true]] as const) {
+        const fresh = new Library(600, 7).list(filter(text, lib), sort, desc);
+        expect(typing.list(filter(text, lib), sort, desc), `${text} ${lib ?? ''} ${sort}`).toEqual(fresh);
+      }
+    }
   });
 });

@@ -91,7 +91,7 @@ export class Library {
   private haystacks: (string | undefined)[] = [];
   nextLibraryId = 1;
   nextDirectoryId = 6;
-  private cache = new Map<string, number[]>();
+  private cache = new Map<string, { scope: string; needle: string; list: number[] }>();
   private totals = new Map<string, { track_count: number; total_size_bytes: number }>();
   /** lower-cased lyric text per track for lyric search (null: none), filled on demand */
   readonly lyricsIndex: (string | null | undefined)[] = [];
@@ -203,21 +203,30 @@ export class Library {
 
   private baseList(f: TrackFilter, sort: SortKey, desc: boolean): number[] {
     const needle = (f.query ?? '').trim().toLowerCase();
-    const key = JSON.stringify([[...f.allowed].sort(), f.libraryId, needle, f.directory, f.metadata, sort, desc]);
+    const scope = JSON.stringify([[...f.allowed].sort(), f.libraryId, f.directory, f.metadata, sort, desc]);
+    const key = `${scope}\n${needle}`;
     const hit = this.cache.get(key);
     if (hit) {
       this.cache.delete(key);
       this.cache.set(key, hit);
-      return hit;
+      return hit.list;
     }
-    const o = this.order(sort);
+    // Someone typing a search makes the text longer one key at a time: whatever contains the new
+    // text contains the old one, so the old answer (in the same order) is all there is to scan.
+    let from: number[] | null = null;
+    if (needle) for (const e of this.cache.values()) if (e.scope === scope && needle.includes(e.needle) && (!from || e.list.length < from.length)) from = e.list;
     const out: number[] = [];
-    const n = o.length;
-    for (let i = 0; i < n; i++) {
-      const idx = o[desc ? n - 1 - i : i];
-      if (this.matches(this.tracks[idx], f, needle)) out.push(idx);
+    if (from) {
+      for (const idx of from) if (this.matches(this.tracks[idx], f, needle)) out.push(idx);
+    } else {
+      const o = this.order(sort);
+      const n = o.length;
+      for (let i = 0; i < n; i++) {
+        const idx = o[desc ? n - 1 - i : i];
+        if (this.matches(this.tracks[idx], f, needle)) out.push(idx);
+      }
     }
-    this.cache.set(key, out);
+    this.cache.set(key, { scope, needle, list: out });
     if (this.cache.size > 16) this.cache.delete(this.cache.keys().next().value as string);
     return out;
   }
