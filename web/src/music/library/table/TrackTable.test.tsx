@@ -1,4 +1,4 @@
-import { cleanup, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { catalogue } from '../testing';
 import { TrackTable } from './TrackTable';
@@ -39,5 +39,29 @@ describe('TrackTable', () => {
     await waitFor(() => expect(rowTitle(40)).toBe('Song c41'));
     expect(rowTitle(0)).toBe('Song c1');
     expect(rowImage(40)?.getAttribute('src')).toBe('http://nas/c41.png');
+  });
+
+  it('holds the rest back while lists keep coming quickly, as when a search is typed, then settles on the newest', () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'] });
+    try {
+      const view = render(<TrackTable tracks={withCovers('a')} actions={actions} />);
+      view.rerender(<TrackTable tracks={withCovers('b')} actions={actions} />);
+      act(() => vi.advanceTimersByTime(50));
+      expect(rowTitle(30)).toBe('Song b31');
+
+      // 50 ms later: part of a burst. The rows in view follow each list, the rest and the covers wait.
+      view.rerender(<TrackTable tracks={withCovers('c')} actions={actions} />);
+      act(() => vi.advanceTimersByTime(100));
+      expect([rowTitle(0), rowTitle(30), rowImage(0)]).toEqual(['Song c1', 'Song b31', null]);
+      view.rerender(<TrackTable tracks={withCovers('d')} actions={actions} />);
+      act(() => vi.advanceTimersByTime(100));
+      expect([rowTitle(0), rowTitle(30), rowImage(0)]).toEqual(['Song d1', 'Song b31', null]);
+
+      act(() => vi.advanceTimersByTime(60));
+      expect(rowTitle(30)).toBe('Song d31');
+      expect(rowImage(0)?.getAttribute('src')).toBe('http://nas/d1.png');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

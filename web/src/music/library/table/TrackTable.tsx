@@ -21,6 +21,9 @@ interface TrackTableProps {
 
 // Covers wait until scrolling has been quiet this long.
 const COVER_SETTLE_MS = 150;
+// A list this soon after the last one is part of a burst; a burst's rest waits for this much quiet.
+const LIST_BURST_MS = 400;
+const LIST_SETTLE_MS = 150;
 
 export const TrackTable = memo(function TrackTable({ tracks, actions, currentTrackId = null, isPlaying = false, resetKey, label = '曲目列表' }: TrackTableProps) {
   const bodyRef = useRef<HTMLTableSectionElement>(null);
@@ -103,10 +106,21 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
   // A new list is rendered in two steps: first the rows the reader can see, with their covers'
   // placeholders, which are painted at once; two frames later the rest of the window and the
   // covers (starting the image requests would hold up that first frame). Until then the other
-  // rows keep their last elements.
+  // rows keep their last elements. Lists that follow each other quickly (a search being typed)
+  // wait until they stop coming: the rest would be replaced before anyone saw it, and its
+  // rows and covers would take frames from the typing.
   const [settled, setSettled] = useState(tracks);
   const fresh = settled !== tracks;
-  useEffect(() => (fresh ? afterNextPaint(() => setSettled(tracks)) : undefined), [fresh, tracks]);
+  const lastListAt = useRef(-Infinity);
+  useEffect(() => {
+    if (!fresh) return;
+    const now = performance.now();
+    const quick = now - lastListAt.current < LIST_BURST_MS;
+    lastListAt.current = now;
+    if (!quick) return afterNextPaint(() => setSettled(tracks));
+    const timer = setTimeout(() => setSettled(tracks), LIST_SETTLE_MS);
+    return () => clearTimeout(timer);
+  }, [fresh, tracks]);
   const lastRows = useRef<ReactElement[]>([]);
   // Layout is due for the coming frame anyway: reading the view now costs nothing extra.
   useLayoutEffect(() => {
