@@ -214,7 +214,11 @@ export class Library {
     // Someone typing a search makes the text longer one key at a time: whatever contains the new
     // text contains the old one, so the old answer (in the same order) is all there is to scan.
     let from: number[] | null = null;
-    if (needle) for (const e of this.cache.values()) if (e.scope === scope && needle.includes(e.needle) && (!from || e.list.length < from.length)) from = e.list;
+    if (needle) {
+      for (const e of this.cache.values()) {
+        if (e.scope === scope && needle.includes(e.needle) && (!from || e.list.length < from.length)) from = e.list;
+      }
+    }
     const out: number[] = [];
     if (from) {
       for (const idx of from) if (this.matches(this.tracks[idx], f, needle)) out.push(idx);
