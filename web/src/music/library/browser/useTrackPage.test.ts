@@ -82,4 +82,20 @@ describe('useTrackPage', () => {
     renderHook(() => useTrackPage(api as unknown as ApiClient, { ...base, offset: 100 }, true));
     await waitFor(() => expect(setOffset).toHaveBeenCalledWith(20));
   });
+
+  it('settles the page when the user jumps again to the same offset while a jump is being checked', async () => {
+    const { api, result, rerender } = setup();
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    // The jump lands on a page whose first track is not the letter's: the index is asked again.
+    let answerIndex!: () => void;
+    api.listTrackInitials.mockImplementationOnce(() => new Promise((ok) => (answerIndex = () => ok({ ready: true, initials: [] }))));
+    const first = { initial: 'B', count: 5, offset: 20, track_id: 'elsewhere' };
+    rerender({ request: { ...base, offset: 20, pendingJump: first } });
+    await waitFor(() => expect(api.listTrackInitials).toHaveBeenCalled());
+    rerender({ request: { ...base, offset: 20, pendingJump: { ...first } } });
+    await act(async () => answerIndex());
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current.tracks[0].id).toBe('t21');
+  });
 });
+

@@ -80,14 +80,17 @@ export function useTrackPage(api: ApiClient, request: PageRequest, enabled: bool
         const jump = jumpRef.current;
         if (jump && jump.offset === offset && jump.track_id && tracks[0]?.id !== jump.track_id) {
           const index = await api.listTrackInitials({ ...scope, signal: controller.signal }).catch(() => null);
-          if (mine !== generation.current || jumpRef.current !== jump) return;
-          const fresh = index?.initials.find((e) => e.initial === jump.initial);
+          if (mine !== generation.current) return;
+          // A jump chosen meanwhile to this same offset sends no request of its own: this page
+          // settles it, uncorrected, rather than staying busy.
+          const fresh = jumpRef.current === jump ? index?.initials.find((e) => e.initial === jump.initial) : undefined;
           if (fresh && fresh.track_id && fresh.offset !== undefined && fresh.offset !== offset) {
             browse.jump(fresh, fresh.offset);
             return;
           }
         }
-        if (jump && jump.offset === offset) browse.jump(null, offset);
+        const landed = jumpRef.current;
+        if (landed && landed.offset === offset) browse.jump(null, offset);
         setSettled({ tracks, total: Math.max(total, tracks.length), error: null, loadedOffset: offset, key, libraryId });
       } catch (error) {
         if (mine !== generation.current) return;
