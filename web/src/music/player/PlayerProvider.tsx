@@ -1,6 +1,7 @@
 // Creates the page's one music engine for the signed-in user and shares it with the controls.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useFrame } from '../../frame/FrameContext';
+import { warmAudioOutputOnFirstGesture } from '../../frame/warmAudioOutput';
 import { browse } from '../library/browseStore';
 import { MusicEngine, type PlayerState } from './engine';
 import { localListeningSink } from './listeningOutbox';
@@ -53,6 +54,8 @@ export function MusicPlayerProvider({ children }: { children?: ReactNode }) {
     return () => engine.destroy();
     // A new engine only for a new user or client; strict-mode remounts recreate a destroyed one.
   }, [engine, create]);
+
+  useEffect(() => warmAudioOutputOnFirstGesture(), []);
 
   const hostRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
