@@ -11,7 +11,7 @@ GATEWAY     := $(RELEASE_DIR)/gateway/fnos-gateway
 TEST_GATEWAY:= $(TEST_DIR)/gateway/fnos-gateway
 JOBS        ?= $(shell nproc)
 
-.PHONY: all bootstrap web build test test-cpp test-web test-e2e run bench fuzz fuzz-smoke clean
+.PHONY: all bootstrap web build test test-cpp lint-web test-web test-e2e run bench fuzz fuzz-smoke clean
 
 all: build
 
@@ -30,11 +30,15 @@ build: web
 test: web
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFNOS_SANITIZE=ON -DFNOS_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	$(MAKE) --no-print-directory test-cpp test-web test-e2e
+	$(MAKE) --no-print-directory test-cpp lint-web test-web test-e2e
 	$(MAKE) --no-print-directory fuzz-smoke
 
 test-cpp:
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Zero warnings: a warning left alone today hides the next one.
+lint-web:
+	cd web && npm run lint
 
 test-web:
 	cd web && npm run typecheck && npm test

@@ -166,7 +166,7 @@ test('the lyrics pane follows playback and the drawer opens from the bar', async
   let chosen: ApiTrack | undefined;
   for (const t of candidates) {
     const content = await lyricsOf(standin, t.id);
-    if (content && /^\[\d{2}:\d{2}[.:]\d{2,3}\][^<\[]/m.test(content)) {
+    if (content && /^\[\d{2}:\d{2}[.:]\d{2,3}\][^<[]/m.test(content)) {
       chosen = t;
       break;
     }

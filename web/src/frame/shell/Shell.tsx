@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import type { ApiClient, User } from '../../api';
 import { LyricsDrawer, MusicFullPlayer, MusicPlayerBar, MusicPlayerProvider } from '../../music/player';
-import { MusicLibraryOverlays } from '../../music/library';
+import { MusicLibraryOverlays, openQueueSection } from '../../music/library';
 import { FrameContext, type FrameValue } from '../FrameContext';
 import type { NoticeTone, ResolvedTheme, UiPreferences } from '../types';
 import type { Navigation } from '../useNavigation';
@@ -93,7 +93,7 @@ export function Shell(props: Props) {
   return (
     <ServerHealthContext.Provider value={health}>
       <FrameContext.Provider value={value}>
-        <MusicPlayerProvider>
+        <MusicPlayerProvider onOpenQueue={openQueueSection}>
           <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
             <Sidebar onModePick={nav.setMode} />
             <main className="app-main">

@@ -1,7 +1,7 @@
 // The music player bar at the bottom of the music mode.
 import type { KeyboardEvent } from 'react';
 import { Icon } from '../../frame/Icon';
-import { CoverTile } from '../library/metadata/CoverTile';
+import { CoverTile } from '../shared/CoverTile';
 import { PositionSlider, TransportButtons, VolumeControl } from './controls/Transport';
 import { usePlayerContext, usePlayerState } from './PlayerProvider';
 import { albumLabel, artistLabel } from './track';

@@ -2,7 +2,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { useFrame } from '../../frame/FrameContext';
 import { warmAudioOutputOnFirstGesture } from '../../frame/warmAudioOutput';
-import { browse } from '../library/browseStore';
 import { MusicEngine, type PlayerState } from './engine';
 import { localListeningSink } from './listeningOutbox';
 import { useMusicMediaSession } from './useMusicMediaSession';
@@ -28,7 +27,10 @@ interface PlayerContextValue {
 
 const PlayerContext = createContext<PlayerContextValue | null>(null);
 
-export function MusicPlayerProvider({ children }: { children?: ReactNode }) {
+// `onOpenQueue` shows the queue where the library lists it; the player knows nothing of the library.
+export function MusicPlayerProvider({ children, onOpenQueue }: { children?: ReactNode; onOpenQueue?: () => void }) {
+  const openQueueRef = useRef(onOpenQueue);
+  openQueueRef.current = onOpenQueue;
   const frame = useFrame();
   const userKey = frame.user.id || frame.user.username;
   const notifyRef = useRef(frame.notify);
@@ -87,7 +89,7 @@ export function MusicPlayerProvider({ children }: { children?: ReactNode }) {
         setFullOpen(false);
         setMode('music');
         setMusicView('library');
-        browse.setSection('queue');
+        openQueueRef.current?.();
       },
     }),
     [fullOpen, lyricsTrack, lyricLine, setMode, setMusicView],

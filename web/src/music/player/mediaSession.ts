@@ -1,4 +1,4 @@
-import { coverWithoutSize } from '../library/metadata/cover';
+import { coverWithoutSize } from '../shared/cover';
 import { PLAY_MODE_LABELS, type PlayMode } from './playModes';
 import { artistLabel, type Track } from './track';
 

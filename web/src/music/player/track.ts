@@ -1,7 +1,7 @@
 // The shared track record and its display labels, as the library shows them.
 import type { Track } from '../../api/model/track';
-import { formatDuration } from '../library/format';
-import { trackAlbum, trackArtist } from '../library/labels';
+import { formatDuration } from '../shared/format';
+import { trackAlbum, trackArtist } from '../shared/labels';
 
 export type { Track };
 

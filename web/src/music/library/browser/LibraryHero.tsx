@@ -2,7 +2,7 @@
 import { memo } from 'react';
 import { Icon } from '../../../frame/Icon';
 import { useSustained } from '../../../frame/useSustained';
-import { padNumber } from '../format';
+import { padNumber } from '../../shared/format';
 
 export const LibraryHero = memo(function LibraryHero({ total, refreshing, onRefresh }: { total: number; refreshing: boolean; onRefresh(): void }) {
   const spinning = useSustained(refreshing);

@@ -1,7 +1,7 @@
 // Four tiles: tracks, artists, formats and library size.
 import { memo } from 'react';
 import type { TrackStatistics } from '../../../api';
-import { formatBytes } from '../format';
+import { formatBytes } from '../../shared/format';
 
 interface Props {
   total: number;

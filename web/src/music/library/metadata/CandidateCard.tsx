@@ -1,7 +1,7 @@
 // One scrape candidate: confidence, field-by-field comparison and apply buttons.
 import type { MetadataField, ScrapeCandidate } from '../../../api';
-import { padNumber } from '../format';
-import { trackTitle } from '../labels';
+import { padNumber } from '../../shared/format';
+import { trackTitle } from '../../shared/labels';
 import type { Track } from '../types';
 import { COMPARE_LABELS, displayValue } from './fields';
 import { applicableFields, confidencePercent } from './scrape';

@@ -2,10 +2,10 @@
 import { useCallback, useEffect, useId } from 'react';
 import type { ApiClient } from '../../../api';
 import { Icon } from '../../../frame/Icon';
-import { trackAlbum, trackArtist, trackFormat } from '../labels';
+import { trackAlbum, trackArtist, trackFormat } from '../../shared/labels';
 import type { Track } from '../types';
 import { CandidateCard } from './CandidateCard';
-import { CoverTile } from './CoverTile';
+import { CoverTile } from '../../shared/CoverTile';
 import { candidateKey, useScrapeDrawer } from './useScrapeSearch';
 import './ScrapeDrawer.css';
 

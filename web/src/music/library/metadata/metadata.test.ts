@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { displayValue } from './fields';
 import { metadataStatus } from './status';
-import { coverGradient, coverInitials, coverWithoutSize } from './cover';
+import { coverGradient, coverInitials, coverWithoutSize } from '../../shared/cover';
 import {
   applicableFields,
   computeDifferences,

@@ -1,9 +1,9 @@
 // One memoised row of the track table; re-renders only when its own inputs change.
 import { memo } from 'react';
 import { Icon } from '../../../frame/Icon';
-import { formatBytes, padNumber } from '../format';
-import { trackAlbum, trackArtist, trackFormat, trackGenre } from '../labels';
-import { CoverTile } from '../metadata/CoverTile';
+import { formatBytes, padNumber } from '../../shared/format';
+import { trackAlbum, trackArtist, trackFormat, trackGenre } from '../../shared/labels';
+import { CoverTile } from '../../shared/CoverTile';
 import { MetadataStatusBadge } from '../metadata/MetadataStatusBadge';
 import type { Track } from '../types';
 

@@ -3,7 +3,7 @@ import { memo, type ReactElement, useCallback, useEffect, useLayoutEffect, useMe
 import { afterNextPaint } from '../../../frame/afterPaint';
 import type { Track } from '../types';
 import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './actions';
-import { CoverDeferral } from '../metadata/CoverTile';
+import { CoverDeferral } from '../../shared/CoverTile';
 import { TrackMenu } from './TrackMenu';
 import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
 import { ROW_HEIGHT, rowsInView, scrollParent, visibleRange } from './virtual';

@@ -4,7 +4,7 @@ import { describeError } from '../../../api/core/errors';
 import { useFrame } from '../../../frame/FrameContext';
 import { Icon } from '../../../frame/Icon';
 import { useFocusReturn } from '../../../frame/useFocusReturn';
-import { CoverTile } from '../../library/metadata/CoverTile';
+import { CoverTile } from '../../shared/CoverTile';
 import { usePlayerContext, usePlayerState } from '../PlayerProvider';
 import { albumLabel, artistLabel } from '../track';
 import { hasTimedLine } from './parse';

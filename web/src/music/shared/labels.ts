@@ -1,5 +1,5 @@
 // Display labels shared by every track list, the player and the lyrics drawer.
-import type { Track } from './types';
+import type { Track } from '../../api';
 
 type Labelled = Pick<Track, 'title'> & Partial<Pick<Track, 'artist' | 'album_artist' | 'album' | 'genre' | 'genres' | 'extension'>>;
 

@@ -1,7 +1,7 @@
 // Square track cover: the image when there is one, else initials over a gradient.
 import { createContext, memo, useContext, useState, type CSSProperties } from 'react';
-import { Icon } from '../../../frame/Icon';
-import type { Track } from '../types';
+import { Icon } from '../../frame/Icon';
+import type { Track } from '../../api';
 import { coverGradient, coverInitials, coverWithoutSize } from './cover';
 import './CoverTile.css';
 
