@@ -42,7 +42,7 @@ describe('mobile QR dialog', () => {
     { name: 'close button', act: () => fireEvent.click(screen.getByRole('button', { name: '关闭' })) },
     { name: 'done button', act: () => fireEvent.click(screen.getByRole('button', { name: '完成' })) },
     { name: 'backdrop', act: () => fireEvent.click(screen.getByLabelText('关闭二维码')) },
-    { name: 'Escape', act: () => fireEvent.keyDown(window, { key: 'Escape' }) },
+    { name: 'Escape', act: () => fireEvent.keyDown(document.activeElement!, { key: 'Escape' }) },
   ])('closes by the $name', async ({ act: close }) => {
     drawQr.mockResolvedValue('data:image/png;base64,AAAA');
     const onClose = vi.fn();

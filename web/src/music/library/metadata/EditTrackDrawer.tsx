@@ -1,9 +1,9 @@
 // "编辑歌曲信息": correct a track's tags by hand.
 import { type FormEvent, useId, useState } from 'react';
 import { type ApiClient, describeError } from '../../../api';
+import { Dialog } from '../../../frame/Dialog';
 import type { Track } from '../types';
 import { type EditValues, editRequest, editValuesOf, readNumberField } from './editForm';
-import { useEscape } from './ScrapeDrawer';
 
 interface Props {
   api: ApiClient;
@@ -20,7 +20,6 @@ export function EditTrackDrawer({ api, track, onSaved, onClose }: Props) {
   const [values, setValues] = useState<EditValues>(() => editValuesOf(track));
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  useEscape(onClose);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -65,42 +64,39 @@ export function EditTrackDrawer({ api, track, onSaved, onClose }: Props) {
   );
 
   return (
-    <>
-      <div className="drawer-backdrop" onClick={onClose} aria-hidden="true" />
-      <aside className="drawer edit-drawer glass" role="dialog" aria-modal="true" aria-labelledby={titleId}>
-        <header className="drawer__header">
-          <div>
-            <p className="eyebrow">手动资料</p>
-            <h2 id={titleId} className="drawer__title">
-              编辑歌曲信息
-            </h2>
-          </div>
-          <button type="button" className="icon-btn icon-btn--ghost" aria-label="关闭" onClick={onClose}>
-            ×
+    <Dialog onClose={onClose} backdropClass="drawer-backdrop" panelClass="drawer edit-drawer glass" labelledBy={titleId}>
+      <header className="drawer__header">
+        <div>
+          <p className="eyebrow">手动资料</p>
+          <h2 id={titleId} className="drawer__title">
+            编辑歌曲信息
+          </h2>
+        </div>
+        <button type="button" className="icon-btn icon-btn--ghost" aria-label="关闭" onClick={onClose}>
+          ×
+        </button>
+      </header>
+      <form className="drawer__body edit-form" onSubmit={(e) => void submit(e)}>
+        {text('title', '标题', { required: true })}
+        {text('artist', '艺术家')}
+        {text('album', '专辑')}
+        {text('album_artist', '专辑艺术家')}
+        {number('year', '年份')}
+        {number('track_number', '曲序')}
+        {number('disc_number', '碟序')}
+        {text('genre', '流派')}
+        {text('artwork_url', '封面 URL', { wide: true })}
+        {error ? (
+          <p className="edit-form__wide error-box" role="alert">
+            {error}
+          </p>
+        ) : null}
+        <div className="edit-form__wide btn-row">
+          <button type="submit" className="btn btn--primary" disabled={saving}>
+            {saving ? '保存中…' : '保存信息'}
           </button>
-        </header>
-        <form className="drawer__body edit-form" onSubmit={(e) => void submit(e)}>
-          {text('title', '标题', { required: true })}
-          {text('artist', '艺术家')}
-          {text('album', '专辑')}
-          {text('album_artist', '专辑艺术家')}
-          {number('year', '年份')}
-          {number('track_number', '曲序')}
-          {number('disc_number', '碟序')}
-          {text('genre', '流派')}
-          {text('artwork_url', '封面 URL', { wide: true })}
-          {error ? (
-            <p className="edit-form__wide error-box" role="alert">
-              {error}
-            </p>
-          ) : null}
-          <div className="edit-form__wide btn-row">
-            <button type="submit" className="btn btn--primary" disabled={saving}>
-              {saving ? '保存中…' : '保存信息'}
-            </button>
-          </div>
-        </form>
-      </aside>
-    </>
+        </div>
+      </form>
+    </Dialog>
   );
 }
