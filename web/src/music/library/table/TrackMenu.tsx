@@ -1,5 +1,5 @@
 // The row action menu, placed in a layer above the page next to its button.
-import { useLayoutEffect, useRef, useState } from 'react';
+import { type KeyboardEvent, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import type { MenuEntry } from './actions';
 import { menuPosition } from './actions';
@@ -51,10 +51,32 @@ export function TrackMenu({ anchor, title, entries, onChoose, onClose }: TrackMe
     };
   }, [anchor, onClose]);
 
+  // Roving focus: the arrows, Home and End move between the entries; Tab leaves the menu, which
+  // closes it and puts the focus back on its button.
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === 'Tab') {
+      event.preventDefault();
+      onClose(true);
+      return;
+    }
+    const items = Array.from(menuRef.current?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? []);
+    if (items.length === 0) return;
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    const next =
+      event.key === 'ArrowDown' ? (at + 1) % items.length
+      : event.key === 'ArrowUp' ? (at <= 0 ? items.length - 1 : at - 1)
+      : event.key === 'Home' ? 0
+      : event.key === 'End' ? items.length - 1
+      : -1;
+    if (next < 0) return;
+    event.preventDefault();
+    items[next].focus();
+  };
+
   const plain = entries.filter((e) => e.kind !== 'playlist');
   const playlists = entries.filter((e) => e.kind === 'playlist');
   const item = (entry: MenuEntry) => (
-    <button key={entry.kind === 'playlist' ? `p:${entry.playlistId}` : entry.kind} type="button" role="menuitem" onClick={() => onChoose(entry)}>
+    <button key={entry.kind === 'playlist' ? `p:${entry.playlistId}` : entry.kind} type="button" role="menuitem" tabIndex={-1} onClick={() => onChoose(entry)}>
       {entry.label}
     </button>
   );
@@ -65,6 +87,7 @@ export function TrackMenu({ anchor, title, entries, onChoose, onClose }: TrackMe
       className="track-menu"
       role="menu"
       aria-label={`${title} 的操作`}
+      onKeyDown={onKeyDown}
       style={position ? { left: position.left, top: position.top } : { left: 0, top: 0, visibility: 'hidden' }}
     >
       {plain.map(item)}
