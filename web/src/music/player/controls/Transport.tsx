@@ -1,9 +1,10 @@
 // Transport, position and volume controls shared by the player bar and the full player.
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import type { CSSProperties } from 'react';
 import { Icon } from '../../../frame/Icon';
 import type { MusicEngine, PlayerState } from '../engine';
 import { PLAY_MODE_ICONS, PLAY_MODE_LABELS } from '../playModes';
-import { formatTime } from '../track';
+
+export { PositionSlider } from './PositionSlider';
 
 interface Props {
   state: PlayerState;
@@ -45,78 +46,6 @@ export function TransportButtons({ state, engine, large }: Props) {
       </button>
     </div>
   );
-}
-
-export function PositionSlider({ state, engine }: Props) {
-  const duration = state.duration;
-  const enabled = Boolean(state.currentTrack) && duration > 0;
-  const scrub = useScrub(engine.seek);
-  const shownTime = scrub.value ?? state.currentTime;
-  const value = Math.min(Math.max(0, shownTime), duration > 0 ? duration : 0);
-  const progress = enabled ? `${(value / duration) * 100}%` : '0%';
-  return (
-    <div className="player-position">
-      <span className="player-time tabular">{formatTime(shownTime)}</span>
-      <input
-        type="range"
-        className="player-position__slider"
-        aria-label="播放进度"
-        min={0}
-        max={duration > 0 ? duration : 0}
-        step={0.1}
-        value={value}
-        disabled={!enabled}
-        style={{ '--range-progress': progress } as CSSProperties}
-        onPointerDown={scrub.start}
-        onChange={(e) => scrub.move(Number(e.currentTarget.value))}
-      />
-      <span className="player-time tabular">{formatTime(duration)}</span>
-    </div>
-  );
-}
-
-/**
- * A drag of the position slider seeks once, on release: a transcoded track asks the server for a
- * new stream on every seek. Keys and clicks without a drag seek at once.
- */
-function useScrub(seek: (seconds: number) => void) {
-  const [value, setValue] = useState<number | null>(null);
-  const drag = useRef<{ value: number | null } | null>(null);
-  const seekRef = useRef(seek);
-  seekRef.current = seek;
-  const stopListening = useRef<(() => void) | null>(null);
-  useEffect(() => () => stopListening.current?.(), []);
-
-  const finish = () => {
-    stopListening.current?.();
-    stopListening.current = null;
-    const target = drag.current?.value ?? null;
-    drag.current = null;
-    setValue(null);
-    if (target !== null) seekRef.current(target);
-  };
-  return {
-    value,
-    start: () => {
-      if (drag.current) return;
-      drag.current = { value: null };
-      // The release may land outside the slider.
-      window.addEventListener('pointerup', finish);
-      window.addEventListener('pointercancel', finish);
-      stopListening.current = () => {
-        window.removeEventListener('pointerup', finish);
-        window.removeEventListener('pointercancel', finish);
-      };
-    },
-    move: (seconds: number) => {
-      if (!drag.current) {
-        seekRef.current(seconds);
-        return;
-      }
-      drag.current.value = seconds;
-      setValue(seconds);
-    },
-  };
 }
 
 export function VolumeControl({ state, engine }: Props) {
