@@ -69,7 +69,7 @@ void serveIndex(const Handler::Impl& h, Reply& reply, const http::fields& reques
     serveContent(reply, request_headers, "index.html", h.index, MediaTypes::general());
 }
 
-Handler newHandler(std::shared_ptr<const FileTree> assets) {
+Handler newHandler(std::shared_ptr<const FileTree> assets, const FileBacking* backing) {
     if (!assets) throw std::invalid_argument("newHandler: no file tree");
     auto impl = std::make_shared<Handler::Impl>();
     try {
@@ -78,19 +78,20 @@ Handler newHandler(std::shared_ptr<const FileTree> assets) {
         throw std::runtime_error(std::string("read fnOS web index: ") + e.what());
     }
     impl->assets = std::move(assets);
+    impl->backing = backing;
     // Load the media-type database now rather than on the first request.
     (void)MediaTypes::general();
     return Handler(std::move(impl));
 }
 
-Handler newDistHandler(const FileTree& root) {
+Handler newDistHandler(const FileTree& root, const FileBacking* backing) {
     std::shared_ptr<const FileTree> dist;
     try {
         dist = std::make_shared<const FileTree>(root.sub("dist"));
     } catch (const TreeError& e) {
         throw std::runtime_error(std::string("open fnOS web assets: ") + e.what());
     }
-    return newHandler(std::move(dist));
+    return newHandler(std::move(dist), backing);
 }
 
 Reply Handler::ServeHTTP(std::string_view method, std::string_view path,
@@ -123,6 +124,7 @@ Reply Handler::ServeHTTP(std::string_view method, std::string_view path,
         reply.body.clear();
         reply.storage.reset();
     }
+    reply.backing = h.backing;
     return reply;
 }
 
