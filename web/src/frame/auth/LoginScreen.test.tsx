@@ -165,3 +165,38 @@ describe('QR sign-in', () => {
     expect(api.qrLoginStatus).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('method tabs', () => {
+  it('are a tab list whose chosen tab names the panel it shows and alone takes the Tab key', async () => {
+    render(<LoginScreen mode="login" api={fakeApi()} onSession={vi.fn()} theme="dark" onToggleTheme={vi.fn()} />);
+    const password = screen.getByRole('tab', { name: '密码登录' });
+    const qr = screen.getByRole('tab', { name: '二维码登录' });
+    expect(screen.getByRole('tablist', { name: '登录方式' })).toContainElement(password);
+    expect([password.tabIndex, qr.tabIndex]).toEqual([0, -1]);
+    const panel = screen.getByRole('tabpanel', { name: '密码登录' });
+    expect(password).toHaveAttribute('aria-controls', panel.id);
+    expect(panel).toContainElement(screen.getByPlaceholderText('请输入用户名'));
+  });
+
+  it.each([
+    ['ArrowRight', '二维码登录'],
+    ['ArrowLeft', '二维码登录'],
+    ['End', '二维码登录'],
+    ['Home', '密码登录'],
+  ])('%s from the password tab moves to and chooses %s', async (key, chosen) => {
+    render(<LoginScreen mode="login" api={fakeApi()} onSession={vi.fn()} theme="dark" onToggleTheme={vi.fn()} />);
+    const password = screen.getByRole('tab', { name: '密码登录' });
+    password.focus();
+    await act(async () => fireEvent.keyDown(password, { key }));
+    const tab = screen.getByRole('tab', { name: chosen });
+    expect(tab).toHaveFocus();
+    expect(tab).toHaveAttribute('aria-selected', 'true');
+    expect(screen.getByRole('tabpanel', { name: chosen })).toBeInTheDocument();
+  });
+
+  it('a first-administrator form has no tabs', () => {
+    render(<LoginScreen mode="register" api={fakeApi()} onSession={vi.fn()} theme="dark" onToggleTheme={vi.fn()} />);
+    expect(screen.queryByRole('tablist')).toBeNull();
+    expect(screen.queryByRole('tabpanel')).toBeNull();
+  });
+});

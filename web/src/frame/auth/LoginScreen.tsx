@@ -1,5 +1,5 @@
 // The centred sign-in card: first administrator or login, by password, QR code or fnOS.
-import { useEffect, useState, type FormEvent } from 'react';
+import { useEffect, useId, useState, type FormEvent, type KeyboardEvent, type ReactNode } from 'react';
 import { describeError } from '../../api';
 import type { ApiClient, AuthSession } from '../../api';
 import { assetUrl, BRAND_LOGO } from '../assets';
@@ -36,8 +36,15 @@ const TEXT = {
   },
 } as const;
 
+type Method = 'password' | 'qr';
+const METHODS: ReadonlyArray<{ method: Method; label: string }> = [
+  { method: 'password', label: '密码登录' },
+  { method: 'qr', label: '二维码登录' },
+];
+
 export function LoginScreen({ mode, api, onSession, theme, onToggleTheme }: Props) {
-  const [method, setMethod] = useState<'password' | 'qr'>('password');
+  const [method, setMethod] = useState<Method>('password');
+  const tabsId = useId();
   const [username, setUsername] = useState('');
   const [password, setPassword] = useState('');
   const [confirm, setConfirm] = useState('');
@@ -53,6 +60,34 @@ export function LoginScreen({ mode, api, onSession, theme, onToggleTheme }: Prop
     setError(null);
     setMethod('password');
   }, [mode]);
+
+  const choose = (next: Method) => {
+    if (next === 'qr') setError(null);
+    setMethod(next);
+  };
+  // A tab list: the arrows, Home and End move to a method and choose it; only the chosen tab is
+  // in the Tab order.
+  const onTabKey = (e: KeyboardEvent<HTMLDivElement>) => {
+    const at = METHODS.findIndex((m) => m.method === method);
+    const to =
+      e.key === 'ArrowRight' ? (at + 1) % METHODS.length
+      : e.key === 'ArrowLeft' ? (at - 1 + METHODS.length) % METHODS.length
+      : e.key === 'Home' ? 0
+      : e.key === 'End' ? METHODS.length - 1
+      : -1;
+    if (to < 0) return;
+    e.preventDefault();
+    choose(METHODS[to].method);
+    document.getElementById(`${tabsId}-${METHODS[to].method}-tab`)?.focus();
+  };
+  const panel = (content: ReactNode) =>
+    mode === 'login' ? (
+      <div role="tabpanel" id={`${tabsId}-${method}-panel`} aria-labelledby={`${tabsId}-${method}-tab`}>
+        {content}
+      </div>
+    ) : (
+      content
+    );
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -92,20 +127,29 @@ export function LoginScreen({ mode, api, onSession, theme, onToggleTheme }: Prop
         <p className="login-text">{text.text}</p>
 
         {mode === 'login' ? (
-          <div className="login-tabs" role="tablist">
-            <button type="button" role="tab" aria-selected={method === 'password'} className={method === 'password' ? 'active' : ''} onClick={() => setMethod('password')}>
-              密码登录
-            </button>
-            <button type="button" role="tab" aria-selected={method === 'qr'} className={method === 'qr' ? 'active' : ''} onClick={() => { setError(null); setMethod('qr'); }}>
-              二维码登录
-            </button>
+          <div className="login-tabs" role="tablist" aria-label="登录方式" onKeyDown={onTabKey}>
+            {METHODS.map(({ method: m, label }) => (
+              <button
+                key={m}
+                type="button"
+                role="tab"
+                id={`${tabsId}-${m}-tab`}
+                aria-selected={method === m}
+                aria-controls={method === m ? `${tabsId}-${m}-panel` : undefined}
+                tabIndex={method === m ? 0 : -1}
+                className={method === m ? 'active' : ''}
+                onClick={() => choose(m)}
+              >
+                {label}
+              </button>
+            ))}
           </div>
         ) : null}
 
         {method === 'qr' && mode === 'login' ? (
-          <QrLoginPanel api={api} onSession={onSession} />
+          panel(<QrLoginPanel api={api} onSession={onSession} />)
         ) : (
-          <form className="login-form" onSubmit={submit} noValidate>
+          panel(<form className="login-form" onSubmit={submit} noValidate>
             <label className="field">
               <span className="field__label">用户名</span>
               <input className="input" name="username" autoComplete="username" placeholder="请输入用户名" value={username} disabled={working} onChange={(e) => setUsername(e.target.value)} />
@@ -136,7 +180,7 @@ export function LoginScreen({ mode, api, onSession, theme, onToggleTheme }: Prop
                 text.submit
               )}
             </button>
-          </form>
+          </form>)
         )}
 
         {fnos.notice ? (
