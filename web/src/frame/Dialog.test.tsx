@@ -55,6 +55,11 @@ describe('Dialog', () => {
     fireEvent.click(screen.getByRole('button', { name: '打开' }));
     fireEvent.click(screen.getByRole('textbox', { name: '名称' }));
     expect(onClose).not.toHaveBeenCalled();
+    // Pressed on the panel, released on the layer (a text selection dragged out).
+    fireEvent.pointerDown(screen.getByRole('textbox', { name: '名称' }));
+    fireEvent.click(screen.getByRole('dialog'));
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.pointerDown(screen.getByRole('dialog'));
     fireEvent.click(screen.getByRole('dialog'));
     expect(onClose).toHaveBeenCalledTimes(1);
   });

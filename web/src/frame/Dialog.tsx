@@ -26,6 +26,8 @@ export function Dialog({ onClose, backdropClass, panelClass, labelledBy, label, 
   closeRef.current = onClose;
   // Read once, when the overlay opens.
   const initialFocusRef = useRef(initialFocus);
+  // A press that began on the panel (selecting text, say) and ended on the layer is no dismissal.
+  const pressedInside = useRef(false);
 
   useLayoutEffect(() => {
     const dialog = ref.current!;
@@ -62,9 +64,14 @@ export function Dialog({ onClose, backdropClass, panelClass, labelledBy, label, 
         event.preventDefault();
         onClose();
       }}
+      onPointerDown={(event) => {
+        pressedInside.current = event.target !== event.currentTarget;
+      }}
       onClick={(event) => {
         // The layer itself is the backdrop; the panel covers the rest of it.
-        if (event.target === event.currentTarget) onClose();
+        const inside = pressedInside.current;
+        pressedInside.current = false;
+        if (event.target === event.currentTarget && !inside) onClose();
       }}
     >
       {backdropLabel ? (

@@ -97,7 +97,7 @@ describe('lyrics drawer', () => {
     opener.focus();
     await openDrawer(() => Promise.resolve({ track_id: 'a', encoding: 'UTF-8', content: LRC }), 'a');
     expect(screen.getByRole('button', { name: '关闭歌词' })).toHaveFocus();
-    fireEvent.keyDown(document, { key: 'Escape' });
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: '歌词' })).toBeNull();
     expect(opener).toHaveFocus();
     opener.remove();
