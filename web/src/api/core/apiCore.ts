@@ -59,7 +59,8 @@ export function createApiCore(base: string, options: ApiClientOptions = {}): Api
 
   const request = async <T>(path: string, init: RequestInit = {}, timeoutMs = DEFAULT_TIMEOUT_MS): Promise<T> => {
     const normalised = path.startsWith('/') ? path : `/${path}`;
-    if (!normalised.startsWith(AUTH_PREFIX)) await media.ensure();
+    // A keepalive request outlives an unloading page only if it leaves at once: no renewal first.
+    if (!normalised.startsWith(AUTH_PREFIX) && !init.keepalive) await media.ensure();
     return requestCore<T>(root, normalised, init, timeoutMs, options);
   };
 

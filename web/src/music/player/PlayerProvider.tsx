@@ -1,5 +1,8 @@
 // Creates the page's one music engine for the signed-in user and shares it with the controls.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useStore } from 'zustand';
+import { useShallow } from 'zustand/react/shallow';
+import { createStore, type StoreApi } from 'zustand/vanilla';
 import { useFrame } from '../../frame/FrameContext';
 import { warmAudioOutputOnFirstGesture } from '../../frame/warmAudioOutput';
 import { MusicEngine, type PlayerState } from './engine';
@@ -45,16 +48,19 @@ export function MusicPlayerProvider({ children, onOpenQueue }: { children?: Reac
       }),
     [frame.api, userKey],
   );
+  // Building an engine has no side effects: it listens to the window only once attached here,
+  // so an engine React builds and throws away (strict mode) leaves nothing behind.
   const [engine, setEngine] = useState(create);
 
   useEffect(() => {
     if (engine.isDestroyed) {
+      // A new user or client, or a strict-mode remount after the cleanup below.
       setEngine(create());
       return;
     }
+    engine.attach();
     void engine.restore();
     return () => engine.destroy();
-    // A new engine only for a new user or client; strict-mode remounts recreate a destroyed one.
   }, [engine, create]);
 
   useEffect(() => warmAudioOutputOnFirstGesture(), []);
@@ -114,8 +120,17 @@ export function usePlayerContext(): PlayerContextValue {
 
 export function usePlayerState(): PlayerState {
   const { engine } = usePlayerContext();
-  return useSyncExternalStore(engine.subscribe, engine.getSnapshot, engine.getSnapshot);
+  return useStore(engine.store);
 }
+
+/** One field (or a derived value) of the player state; re-renders only when it changes. */
+export function usePlayerSelector<T>(selector: (state: PlayerState) => T): T {
+  const { engine } = usePlayerContext();
+  return useStore(engine.store, selector);
+}
+
+// Read when no player is mounted (outside the signed-in shell).
+const NO_PLAYER = createStore<PlayerState | null>()(() => null);
 
 export type MusicPlayer = PlayerState &
   Pick<
@@ -135,9 +150,7 @@ export type MusicPlayer = PlayerState &
 export function useMusicPlayer(): MusicPlayer | null {
   const ctx = useContext(PlayerContext);
   const engine = ctx?.engine ?? null;
-  const subscribe = useCallback((cb: () => void) => (engine ? engine.subscribe(cb) : () => {}), [engine]);
-  const get = useCallback(() => (engine ? engine.getSnapshot() : null), [engine]);
-  const state = useSyncExternalStore(subscribe, get, get);
+  const state = useStore<StoreApi<PlayerState | null>>(engine?.store ?? NO_PLAYER);
   const ui = ctx?.ui;
   return useMemo(() => {
     if (!engine || !state || !ui) return null;
@@ -154,23 +167,28 @@ export type MusicPlayerControls = Omit<MusicPlayer, 'currentTime' | 'duration' |
 export function useMusicPlayerControls(): MusicPlayerControls | null {
   const ctx = useContext(PlayerContext);
   const engine = ctx?.engine ?? null;
-  const last = useRef<{ key: unknown[]; value: PlayerState | null }>({ key: [], value: null });
-  const subscribe = useCallback((cb: () => void) => (engine ? engine.subscribe(cb) : () => {}), [engine]);
-  const get = useCallback(() => {
-    if (!engine) return null;
-    const s = engine.getSnapshot();
-    const key = [s.currentTrack, s.isPlaying, s.loading, s.queue, s.queueIds, s.queueIndex, s.playMode];
-    if (last.current.value && key.every((v, i) => v === last.current.key[i])) return last.current.value;
-    last.current = { key, value: s };
-    return s;
-  }, [engine]);
-  const state = useSyncExternalStore(subscribe, get, get);
+  const state = useStore<StoreApi<PlayerState | null>, ControlsState | null>(engine?.store ?? NO_PLAYER, useShallow(controlsState));
   const ui = ctx?.ui;
   return useMemo(() => {
     if (!engine || !state || !ui) return null;
-    const { currentTime: _t, duration: _d, volume: _v, muted: _m, ...rest } = state;
-    return { ...rest, ...operations(engine), openLyrics: ui.openLyrics, openFullPlayer: ui.openFullPlayer };
+    return { ...state, ...operations(engine), openLyrics: ui.openLyrics, openFullPlayer: ui.openFullPlayer };
   }, [engine, state, ui]);
+}
+
+type ControlsState = Omit<PlayerState, 'currentTime' | 'duration' | 'volume' | 'muted'>;
+
+function controlsState(s: PlayerState | null): ControlsState | null {
+  if (!s) return null;
+  return {
+    currentTrack: s.currentTrack,
+    isPlaying: s.isPlaying,
+    loading: s.loading,
+    queue: s.queue,
+    queueIds: s.queueIds,
+    queueLength: s.queueLength,
+    queueIndex: s.queueIndex,
+    playMode: s.playMode,
+  };
 }
 
 function operations(engine: MusicEngine) {

@@ -30,7 +30,7 @@ describe('saved positions', () => {
     if (how === 'pagehide' || how === 'hidden') {
       if (how === 'pagehide') window.dispatchEvent(new Event('pagehide'));
       else hideThePage();
-      expect(h.api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['b', 61500, ['b'], 0, true]);
+      expect(h.api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['b', 61500, undefined, undefined, true]);
     } else {
       h.engine.togglePlayback();
       h.engine.togglePlayback();

@@ -355,14 +355,15 @@ describe('progress saves and errors', () => {
     expect(api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['a', 5000, ['a', 'b', 'c', 'd'], 0]);
   });
 
-  it('sends a keepalive save when the page is hidden', async () => {
+  it('sends a keepalive save of the position when the page is hidden; the server already holds the queue', async () => {
     const { api, audio, engine } = setup();
     current = engine;
     engine.playTrack(tracks[1], tracks);
     await flush();
+    expect(api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['b', 0, ['a', 'b', 'c', 'd'], 1]);
     audio.tick(12.3);
     window.dispatchEvent(new Event('pagehide'));
-    expect(api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['b', 12300, ['a', 'b', 'c', 'd'], 1, true]);
+    expect(api.updatePlaybackProgress.mock.calls.at(-1)).toEqual(['b', 12300, undefined, undefined, true]);
     expect(JSON.parse(localStorage.getItem('tunebarn.playback-resume')!)).toEqual({ trackId: 'b', position: 12.3 });
   });
 

@@ -1,6 +1,7 @@
 /*
- * Music engine: one audio element, the play queue and mode, stream options, progress saves,
- * listening events. Screens read `getSnapshot()` (through useSyncExternalStore) and call:
+ * Music engine: composes the media timeline (element, source, offset, loads), the play queue
+ * (IDs, mode, cache, lookups) and progress sync (saves, restore, resync), and keeps listening
+ * time. Screens read `store` (a zustand store) or `getSnapshot()`, and call:
  *
  *   playTrack(track, context?)      play now; context = track IDs or Tracks → becomes the queue
  *   playQueueIndex(index)           play a queue entry
@@ -11,19 +12,22 @@
  *   seek(seconds), setVolume(0..1), toggleMute()
  *   resolveTracksByIds(ids)         cached tracks for IDs, in ID order
  *   cacheTracks(tracks)             remember the tracks of the current library page
+ *   attach()                        listen to the window (page hidden, left, focused); answers detach
  *   destroy()                       tear down (emits the last listening event)
  */
+import { createStore, type StoreApi } from 'zustand/vanilla';
+import { MediaTimeline, type MediaLoad } from '../../media/timeline';
 import { LOAD_FAILED, PLAY_REFUSED, RESUME_REFUSED, mediaErrorMessage } from './mediaErrors';
 import { ListeningTracker, type ListeningReason } from './listeningEvents';
 import type { ListeningSink } from './listeningOutbox';
-import { loadPlayMode, nextPlayMode, savePlayMode, type PlayMode } from './playModes';
+import type { PlayMode } from './playModes';
 import type { PlayerApi } from './playerApi';
-import { ProgressSaver } from './progressSaver';
-import { insertNext, queueWithTrack, stepIndex, uniqueIds } from './queueRules';
-import { loadQueue, loadResumePoint, saveQueue, saveResumePoint } from './queueStorage';
+import { PlayQueue } from './playQueue';
+import { ProgressSync, type SyncHost } from './progressSync';
+import { uniqueIds } from './queueRules';
+import { saveResumePoint } from './queueStorage';
 import { isSegmentTrack, pageIsLocal, streamOptionsFor, type StreamOptions } from './streamOptions';
 import type { Track } from './track';
-import { TrackCache } from './trackCache';
 import { loadTranscodingSettings } from './transcoding';
 
 // One event name for both players; the frame owns it.
@@ -55,30 +59,26 @@ export interface EngineOptions {
   now?: () => number;
 }
 
-const ID_SLICE = 200;
-const SERVER_SAVE_INTERVAL_MS = 5000;
-const RESYNC_TOLERANCE_S = 2;
 /** How long a press on play may keep screens waiting for the stream request to go out. */
 const NOTICE_HOLD_MS = 50;
 
 export class MusicEngine {
   readonly audio: HTMLAudioElement;
+  /** Published state; held back for a moment while a new stream request leaves (see holdNotices). */
+  readonly store: StoreApi<PlayerState>;
   private readonly api: PlayerApi;
   private sink: ListeningSink | null;
   private notifyFn: (message: string) => void;
   private readonly isLocal: () => boolean;
   private readonly random: () => number;
-  private readonly now: () => number;
 
-  private readonly cache = new TrackCache();
+  private readonly timeline: MediaTimeline;
+  private readonly queue: PlayQueue;
+  private readonly progress: ProgressSync;
   private readonly tracker = new ListeningTracker();
-  private readonly saver: ProgressSaver;
-  private readonly listeners = new Set<() => void>();
-  private readonly cleanups: Array<() => void> = [];
+  private readonly elementCleanups: Array<() => void> = [];
+  private detachWindow: (() => void) | null = null;
 
-  private queueIds: string[];
-  private queueIndex: number;
-  private playMode: PlayMode;
   private currentTrack: Track | null = null;
   private isPlaying = false;
   private loading = false;
@@ -87,24 +87,12 @@ export class MusicEngine {
   private volume = 1;
   private muted = false;
 
-  private loadGeneration = 0;
   private userActions = 0;
-  private sourceUrl: string | null = null;
-  /** The track whose source is on the element (the next one's may still be on its way). */
-  private sourceTrackId: string | null = null;
-  private offset = 0;
-  private pendingSeek = 0;
-  private lastServerSave = 0;
-  private switchingSource = false;
-  private restoring = false;
-  private restored = false;
+  /** The load whose stream URL is still on its way (its source not yet on the element). */
+  private awaitingUrl: MediaLoad | null = null;
   private destroyed = false;
 
   private snapshot: PlayerState;
-  private resolvedQueue: Track[] = [];
-  // What the resolved queue was built from: rebuilding walks the whole queue, which may be long.
-  private builtFromIds: string[] | null = null;
-  private builtFromCache = -1;
   private holds = 0;
   private heldChange = false;
 
@@ -114,26 +102,20 @@ export class MusicEngine {
     this.notifyFn = options.notify ?? (() => {});
     this.isLocal = options.isLocal ?? pageIsLocal;
     this.random = options.random ?? Math.random;
-    this.now = options.now ?? Date.now;
-    this.audio = options.audio ?? document.createElement('audio');
-    this.audio.preload = 'metadata';
-    this.saver = new ProgressSaver((r) => this.api.updatePlaybackProgress(r.trackId, r.positionMs, r.queueIds, r.index));
-    const stored = loadQueue();
-    this.queueIds = stored.trackIds;
-    this.queueIndex = stored.currentIndex;
-    this.playMode = loadPlayMode();
+    this.timeline = new MediaTimeline(options.audio);
+    this.audio = this.timeline.audio;
+    this.queue = new PlayQueue(this.api, () => this.changed());
+    this.progress = new ProgressSync(this.api, options.now ?? Date.now);
     this.snapshot = this.buildSnapshot();
+    this.store = createStore<PlayerState>()(() => this.snapshot);
     this.bindElement();
-    this.bindWindow();
   }
 
-  // ---- store plumbing ----
+  // ---- state ----
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+  subscribe = (listener: () => void): (() => void) => this.store.subscribe(listener);
 
+  /** The latest state, even while its publication is held back. */
   getSnapshot = (): PlayerState => this.snapshot;
 
   setNotifier(notify: (message: string) => void): void {
@@ -145,15 +127,7 @@ export class MusicEngine {
   }
 
   private buildSnapshot(): PlayerState {
-    if (this.builtFromIds !== this.queueIds || this.builtFromCache !== this.cache.version) {
-      this.resolvedQueue = [];
-      for (const id of this.queueIds) {
-        const t = this.cache.get(id);
-        if (t) this.resolvedQueue.push(t);
-      }
-      this.builtFromIds = this.queueIds;
-      this.builtFromCache = this.cache.version;
-    }
+    const ids = this.queue.ids;
     return {
       currentTrack: this.currentTrack,
       isPlaying: this.isPlaying,
@@ -162,21 +136,23 @@ export class MusicEngine {
       duration: this.duration,
       volume: this.volume,
       muted: this.muted,
-      queue: this.resolvedQueue,
-      queueIds: this.queueIds,
-      queueLength: this.queueIds.length,
-      queueIndex: this.queueIndex,
-      playMode: this.playMode,
+      queue: this.queue.tracks,
+      queueIds: ids,
+      queueLength: ids.length,
+      queueIndex: this.queue.index,
+      playMode: this.queue.mode,
     };
   }
 
   private changed(): void {
+    // The queue calls back while the engine is still being built.
+    if (!this.store) return;
     this.snapshot = this.buildSnapshot();
     if (this.holds > 0) {
       this.heldChange = true;
       return;
     }
-    for (const listener of this.listeners) listener();
+    if (!this.destroyed) this.store.setState(this.snapshot, true);
   }
 
   /**
@@ -193,25 +169,12 @@ export class MusicEngine {
       this.holds -= 1;
       if (this.holds === 0 && this.heldChange) {
         this.heldChange = false;
-        if (!this.destroyed) for (const listener of this.listeners) listener();
+        if (!this.destroyed) this.store.setState(this.snapshot, true);
       }
     };
     // A slow stream URL (a media-token renewal) must not leave the screens behind.
     setTimeout(release, NOTICE_HOLD_MS);
     return release;
-  }
-
-  /** Runs `then` once the element has started fetching its new source, or after NOTICE_HOLD_MS. */
-  private whenFetching(then: () => void): void {
-    const a = this.audio;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const go = () => {
-      clearTimeout(timer);
-      a.removeEventListener('loadstart', go);
-      then();
-    };
-    a.addEventListener('loadstart', go);
-    timer = setTimeout(go, NOTICE_HOLD_MS);
   }
 
   private notify(message: string): void {
@@ -224,21 +187,17 @@ export class MusicEngine {
 
   // ---- positions ----
 
-  private position(): number {
-    const t = this.audio.currentTime;
-    return this.offset + (Number.isFinite(t) ? t : 0);
-  }
-
   /**
    * The current track's position for saves and listening time. The element's own time only
    * counts once it plays this track's source from where it should: before that (a start still
    * waiting for metadata, the next track's address still on its way, a finished server-side
-   * start) the engine's timeline holds the true position.
+   * start) the engine's own position holds the truth.
    */
   private trackPosition(): number {
     const track = this.currentTrack;
-    if (!track || !this.sourceUrl || this.pendingSeek > 0 || this.sourceTrackId !== track.id) return this.currentTime;
-    return this.position();
+    const t = this.timeline;
+    if (!track || !t.sourceUrl || t.pendingSeek > 0 || t.sourceKey !== track.id || this.awaitingUrl) return this.currentTime;
+    return t.position();
   }
 
   private optionsFor(track: Track): StreamOptions | null {
@@ -252,103 +211,80 @@ export class MusicEngine {
   // ---- queue ----
 
   private setQueue(ids: string[], index: number): void {
-    this.queueIds = ids;
-    this.queueIndex = index >= 0 && index < ids.length ? index : -1;
-    saveQueue(this.queueIds, this.queueIndex);
-    this.changed();
+    this.queue.set(ids, index);
   }
 
-  private setIndex(index: number, prefetch = true): void {
-    this.setQueue(this.queueIds, index);
-    if (prefetch) this.prefetch(this.queueIndex);
-  }
-
-  private prefetch(index: number): void {
-    if (index < 0) return;
-    const ids = this.queueIds.slice(Math.max(0, index - 3), index + 9);
-    this.resolveTracksByIds(ids).catch(() => {});
+  /** A queue edit that starts no load: the server learns the new queue with the position. */
+  private queueEdited(): void {
+    if (this.currentTrack) this.progress.save(this.currentTrack.id, this.trackPosition(), this.queue.ids);
   }
 
   cacheTracks = (tracks: readonly Track[]): void => {
-    // Screens read the cache through the queue only: a page of tracks outside it (every page
-    // the user browses) must not re-render the player.
-    const queued = this.queuedIds();
-    const shown = tracks.some((t) => t && queued.has(t.id) && this.cache.get(t.id) !== t);
-    this.cache.storeAll(tracks);
-    if (shown) this.changed();
+    this.queue.remember(tracks);
   };
 
-  private queuedIdSet: { from: readonly string[]; ids: ReadonlySet<string> } | null = null;
+  resolveTracksByIds = (ids: readonly string[]): Promise<Track[]> => this.queue.resolve(ids);
 
-  private queuedIds(): ReadonlySet<string> {
-    if (this.queuedIdSet?.from !== this.queueIds) this.queuedIdSet = { from: this.queueIds, ids: new Set(this.queueIds) };
-    return this.queuedIdSet.ids;
-  }
-
-  resolveTracksByIds = async (ids: readonly string[]): Promise<Track[]> => {
-    const wanted = uniqueIds(ids);
-    const missing = wanted.filter((id) => !this.cache.has(id));
-    for (let i = 0; i < missing.length; i += ID_SLICE) {
-      const answer = await this.api.listTracksByIds(missing.slice(i, i + ID_SLICE));
-      this.cache.storeAll(answer.tracks);
-    }
-    if (missing.length > 0) this.changed();
-    const out: Track[] = [];
-    for (const id of wanted) {
-      const t = this.cache.get(id);
-      if (t) out.push(t);
-    }
-    return out;
-  };
+  /** Background lookup for screens listing the queue: IDs known to be gone are not asked again. */
+  preloadTracks = (ids: readonly string[]): Promise<void> => this.queue.preload(ids);
 
   private cancelPending(): void {
     this.userActions += 1;
-    this.loadGeneration += 1;
+    this.queue.clearAim();
+    this.timeline.cancel();
+    this.awaitingUrl = null;
   }
 
   playTrack = (track: Track, context?: readonly string[] | readonly Track[]): void => {
     this.cancelPending();
-    this.cache.store(track);
+    this.queue.cache.store(track);
     let ids: string[];
     if (context && context.length > 0 && typeof context[0] !== 'string') {
       const tracks = (context as readonly Track[]).filter((t) => t && typeof t.id === 'string');
-      this.cache.storeAll(tracks);
+      this.queue.cache.storeAll(tracks);
       ids = uniqueIds(tracks.map((t) => t.id));
     } else if (context) {
       ids = uniqueIds(context as readonly string[]);
     } else {
-      ids = this.queueIds.slice();
+      ids = this.queue.ids.slice();
     }
     if (!ids.includes(track.id)) ids.push(track.id);
     const release = this.holdNotices();
     this.setQueue(ids, ids.indexOf(track.id));
     void this.loadTrack(track, true, 0, () => {
       release();
-      this.prefetch(this.queueIndex);
+      this.queue.prefetch();
     });
   };
 
   playQueueIndex = async (index: number): Promise<void> => {
     this.cancelPending();
     const actions = this.userActions;
-    const id = this.queueIds[index];
+    const id = this.queue.ids[index];
     if (id === undefined) return;
-    let track = this.cache.get(id);
-    if (!track) {
-      try {
-        track = (await this.resolveTracksByIds([id]))[0];
-      } catch (error) {
-        this.notify(errorMessage(error));
-        return;
+    // A second step pressed while this entry is looked up counts from here.
+    const endAim = this.queue.aim(index);
+    try {
+      let track = this.queue.cache.get(id);
+      if (!track) {
+        try {
+          track = (await this.resolveTracksByIds([id]))[0];
+        } catch (error) {
+          if (actions === this.userActions) this.notify(errorMessage(error));
+          return;
+        }
       }
+      if (!track || actions !== this.userActions) return;
+      const release = this.holdNotices();
+      this.queue.setIndex(index, false);
+      endAim();
+      await this.loadTrack(track, true, 0, () => {
+        release();
+        this.queue.prefetch();
+      });
+    } finally {
+      endAim();
     }
-    if (!track || actions !== this.userActions) return;
-    const release = this.holdNotices();
-    this.setIndex(index, false);
-    await this.loadTrack(track, true, 0, () => {
-      release();
-      this.prefetch(this.queueIndex);
-    });
   };
 
   togglePlayback = (): void => {
@@ -357,11 +293,20 @@ export class MusicEngine {
       this.playStep(1);
       return;
     }
-    if (this.audio.error && this.sourceUrl) {
-      // The source failed (a dropped connection, say): play asks for it again where it stopped.
-      this.sourceUrl = null;
+    const pending = this.timeline.pendingLoad;
+    if (pending && pending.key === this.currentTrack.id) {
+      // Still loading: the press decides whether it plays once loaded.
+      pending.autoplay = !pending.autoplay;
+      if (!pending.autoplay && !this.audio.paused) this.audio.pause();
+      this.loading = pending.autoplay;
+      this.changed();
+      return;
     }
-    if (!this.sourceUrl) {
+    if (this.audio.error && this.timeline.sourceUrl) {
+      // The source failed (a dropped connection, say): play asks for it again where it stopped.
+      this.timeline.dropSource();
+    }
+    if (!this.timeline.sourceUrl) {
       // A track that played to its end starts again from the top, as a browser-side one does.
       const ended = this.duration > 0 && this.currentTime >= this.duration - 0.25;
       void this.loadTrack(this.currentTrack, true, ended ? 0 : this.currentTime);
@@ -383,36 +328,27 @@ export class MusicEngine {
   playPrevious = (): void => this.playStep(-1);
 
   private playStep(direction: 1 | -1): void {
-    const index = stepIndex(this.queueIds.length, this.queueIndex, this.playMode, direction, this.random);
-    if (index >= 0) void this.playQueueIndex(index);
+    const index = this.queue.step(direction, this.random);
+    if (index < 0) return;
+    void this.playQueueIndex(index);
   }
 
   enqueue = (track: Track): void => {
-    this.cache.store(track);
-    if (this.queueIds.includes(track.id)) {
-      this.changed();
-      return;
-    }
-    this.setQueue([...this.queueIds, track.id], this.queueIndex);
+    this.queue.enqueue(track);
+    this.queueEdited();
   };
 
   enqueueNext = (track: Track): void => {
-    this.cache.store(track);
-    const next = insertNext(this.queueIds, this.queueIndex, track.id);
-    let index = next.index;
-    if (this.currentTrack && next.ids.includes(this.currentTrack.id)) index = next.ids.indexOf(this.currentTrack.id);
-    this.setQueue(next.ids, index);
+    this.queue.enqueueNext(track);
+    this.queueEdited();
   };
 
   clearQueue = (): void => {
-    this.setQueue([], -1);
+    this.queue.clear();
+    this.queueEdited();
   };
 
-  cyclePlayMode = (): void => {
-    this.playMode = nextPlayMode(this.playMode);
-    savePlayMode(this.playMode);
-    this.changed();
-  };
+  cyclePlayMode = (): void => this.queue.cycleMode();
 
   setVolume = (value: number): void => {
     const v = Number.isFinite(value) ? Math.min(1, Math.max(0, value)) : this.volume;
@@ -447,115 +383,128 @@ export class MusicEngine {
   }
 
   private async loadTrackSteps(track: Track, autoplay: boolean, start: number, sourceSet: () => void): Promise<void> {
-    this.cache.store(track);
-    const sameSource = this.currentTrack?.id === track.id && this.sourceUrl !== null;
-    if (!sameSource) {
-      if (this.tracker.trackId !== track.id) {
-        this.emitListening('skip');
-        this.tracker.restart(track.id, 0);
-      }
-      const generation = ++this.loadGeneration;
-      this.currentTrack = track;
-      this.currentTime = 0;
-      this.duration = trackDuration(track);
-      this.loading = true;
-      const options = this.optionsFor(track);
-      let requestOptions: StreamOptions | undefined = options ?? undefined;
-      const startAt = Number.isFinite(start) && start > 0 ? start : 0;
-      let offset = 0;
-      let pendingSeek = 0;
-      if ((options || isSegmentTrack(track)) && startAt > 0) {
-        requestOptions = { ...(options ?? {}), start_ms: Math.round(startAt * 1000) };
-        offset = startAt;
-      } else {
-        pendingSeek = startAt;
-      }
-      // Show where playback will begin right away, not after metadata arrives.
-      this.currentTime = startAt;
-      this.changed();
-      let url: string;
-      try {
-        url = await this.api.streamUrl(track.id, requestOptions);
-      } catch (error) {
-        if (generation !== this.loadGeneration) return;
+    this.queue.cache.store(track);
+    this.queue.cache.pin(track.id);
+    const t = this.timeline;
+    const sameSource = this.currentTrack?.id === track.id && t.sourceKey === track.id && t.sourceUrl !== null && !this.awaitingUrl;
+    if (sameSource) {
+      if (!autoplay) {
         this.loading = false;
-        this.isPlaying = false;
         this.changed();
-        this.notify(errorMessage(error) || LOAD_FAILED);
         return;
       }
-      if (generation !== this.loadGeneration || this.destroyed) return;
-      this.offset = offset;
-      this.pendingSeek = pendingSeek;
-      // Screens, the server save and the neighbours' prefetch follow once the stream request is out.
-      this.whenFetching(() => {
-        if (generation === this.loadGeneration) this.saveServer(startAt);
-        sourceSet();
-      });
-      this.setSource(url, track.id);
-      const playing = autoplay ? this.audio.play() : null;
-      this.tracker.setMark(startAt);
-      saveResumePoint(track.id, startAt);
-      if (playing) await this.awaitPlay(playing);
+      sourceSet();
+      await this.awaitPlay(this.audio.play(), null);
+      return;
     }
-    if (!autoplay) {
+    if (this.tracker.trackId !== track.id) {
+      this.emitListening('skip');
+      this.tracker.restart(track.id, 0);
+    }
+    const load = t.begin(track.id, autoplay, start);
+    this.currentTrack = track;
+    this.duration = trackDuration(track);
+    this.loading = true;
+    // Show where playback will begin right away, not after metadata arrives.
+    this.currentTime = load.start;
+    this.changed();
+    let url: string | null;
+    try {
+      url = await this.streamFor(track, load);
+    } catch (error) {
+      if (load.signal.aborted) return;
+      t.finish(load);
+      this.loading = false;
+      this.isPlaying = false;
+      this.changed();
+      this.notify(errorMessage(error) || LOAD_FAILED);
+      return;
+    }
+    if (url === null) return;
+    const startAt = load.start;
+    const serverSide = this.serverSideStart(track) && startAt > 0;
+    // Screens, the server save and the neighbours' prefetch follow once the stream request is out.
+    t.whenFetching(() => {
+      if (!load.signal.aborted) this.saveServer(startAt);
+      sourceSet();
+    });
+    t.setSource(url, track.id, serverSide ? startAt : 0, serverSide ? 0 : startAt);
+    this.isPlaying = !this.audio.paused;
+    this.currentTime = startAt;
+    this.tracker.setMark(startAt);
+    saveResumePoint(track.id, startAt);
+    if (!load.autoplay) {
+      t.finish(load);
       this.loading = false;
       this.changed();
       return;
     }
-    if (sameSource) {
-      sourceSet();
-      await this.awaitPlay(this.audio.play());
+    await this.awaitPlay(this.audio.play(), load);
+  }
+
+  /**
+   * Asks the stream URL for `load`, again when a seek moved a server-side start meanwhile.
+   * Null when the load was replaced meanwhile; a failure to build the URL is thrown.
+   */
+  private async streamFor(track: Track, load: MediaLoad, fromServer = false): Promise<string | null> {
+    this.awaitingUrl = load;
+    try {
+      for (;;) {
+        const asked = load.start;
+        const options = this.optionsFor(track);
+        const serverSide = fromServer || ((options !== null || isSegmentTrack(track)) && asked > 0);
+        const request: StreamOptions | undefined = serverSide ? { ...(options ?? {}), start_ms: Math.round(asked * 1000) } : (options ?? undefined);
+        const url = await this.api.streamUrl(track.id, request);
+        if (load.signal.aborted || this.destroyed) return null;
+        const stillServerSide = fromServer || (this.serverSideStart(track) && load.start > 0);
+        if (load.start === asked || (!serverSide && !stillServerSide)) return url;
+      }
+    } finally {
+      if (this.awaitingUrl === load) this.awaitingUrl = null;
     }
   }
 
-  private async awaitPlay(playing: Promise<void>): Promise<void> {
-    const generation = this.loadGeneration;
+  private async awaitPlay(playing: Promise<void>, load: MediaLoad | null): Promise<void> {
+    const current = () => (load ? !load.signal.aborted : !this.timeline.pendingLoad);
     try {
       await playing;
     } catch (error) {
-      if (generation === this.loadGeneration && !isAbort(error)) {
+      if (current() && !isAbort(error)) {
         this.isPlaying = false;
         this.notify(PLAY_REFUSED);
       }
     } finally {
-      if (generation === this.loadGeneration) {
+      if (current()) {
+        if (load) this.timeline.finish(load);
         this.loading = false;
         this.changed();
       }
     }
-  }
-
-  private setSource(url: string, trackId: string): void {
-    this.switchingSource = true;
-    try {
-      this.audio.src = url;
-      this.sourceUrl = this.audio.src || url;
-      this.sourceTrackId = trackId;
-      this.audio.load();
-    } finally {
-      this.switchingSource = false;
-    }
-    this.isPlaying = !this.audio.paused;
   }
 
   seek = (seconds: number): void => {
     if (!Number.isFinite(seconds)) return;
     const track = this.currentTrack;
     if (!track) return;
+    const waiting = this.awaitingUrl;
+    if (waiting && waiting.key === track.id) {
+      // The source is still on its way: it starts where the user now asks.
+      const target = this.clampTarget(track, seconds);
+      waiting.start = target;
+      this.currentTime = target;
+      this.tracker.setMark(target);
+      saveResumePoint(track.id, target);
+      this.changed();
+      return;
+    }
     // A source that began part-way into the track cannot reach what precedes its start.
-    if (this.serverSideStart(track) || this.offset > 0) {
-      const max = track.duration_seconds;
-      const target = Math.max(0, typeof max === 'number' && max > 0 ? Math.min(seconds, max) : seconds);
-      void this.seekOnServer(track, target);
+    if (this.serverSideStart(track) || this.timeline.offset > 0) {
+      void this.seekOnServer(track, this.clampTarget(track, seconds));
       return;
     }
     const max = Number.isFinite(this.audio.duration) ? this.audio.duration : this.duration > 0 ? this.duration : Infinity;
     const target = Math.min(Math.max(0, seconds), max);
-    this.offset = 0;
-    this.pendingSeek = 0;
-    if (this.sourceUrl) this.audio.currentTime = target;
-    else this.pendingSeek = target;
+    this.timeline.seekElement(target);
     this.currentTime = target;
     this.tracker.setMark(target);
     saveResumePoint(track.id, target);
@@ -563,28 +512,34 @@ export class MusicEngine {
     this.changed();
   };
 
+  private clampTarget(track: Track, seconds: number): number {
+    const max = track.duration_seconds;
+    return Math.max(0, typeof max === 'number' && max > 0 ? Math.min(seconds, max) : seconds);
+  }
+
   private async seekOnServer(track: Track, target: number): Promise<void> {
-    const generation = ++this.loadGeneration;
-    const wasPlaying = this.isPlaying;
+    // A seek while the track is still starting keeps the start's wish to play.
+    const wasPlaying = this.isPlaying || (this.timeline.pendingLoad?.autoplay ?? false);
+    const load = this.timeline.begin(track.id, wasPlaying, target);
     this.loading = true;
     this.currentTime = target;
     this.changed();
     try {
-      const options = this.optionsFor(track) ?? {};
-      const url = await this.api.streamUrl(track.id, { ...options, start_ms: Math.round(target * 1000) });
-      if (generation !== this.loadGeneration || this.destroyed) return;
-      this.offset = target;
-      this.pendingSeek = 0;
-      this.setSource(url, track.id);
-      this.currentTime = target;
-      this.tracker.setMark(target);
-      saveResumePoint(track.id, target);
-      this.saveServer(target);
-      if (wasPlaying) await this.audio.play();
+      const url = await this.streamFor(track, load, true);
+      if (url === null) return;
+      const at = load.start;
+      this.timeline.setSource(url, track.id, at, 0);
+      this.isPlaying = !this.audio.paused;
+      this.currentTime = at;
+      this.tracker.setMark(at);
+      saveResumePoint(track.id, at);
+      this.saveServer(at);
+      if (load.autoplay) await this.audio.play();
     } catch {
       /* a failed seek leaves the previous position */
     } finally {
-      if (generation === this.loadGeneration) {
+      if (!load.signal.aborted) {
+        this.timeline.finish(load);
         this.loading = false;
         this.changed();
       }
@@ -595,21 +550,12 @@ export class MusicEngine {
 
   private saveServer(position: number): void {
     const track = this.currentTrack;
-    if (!track) return;
-    const q = queueWithTrack(this.queueIds, track.id);
-    this.lastServerSave = this.now();
-    this.saver.save({ trackId: track.id, positionMs: Math.max(0, Math.round(position * 1000)), queueIds: q.ids, index: q.index });
+    if (track) this.progress.save(track.id, position, this.queue.ids);
   }
 
-  private saveImmediately(): void {
+  private saveOnLeave(): void {
     const track = this.currentTrack;
-    if (!track) return;
-    const position = this.trackPosition();
-    saveResumePoint(track.id, position);
-    const q = queueWithTrack(this.queueIds, track.id);
-    this.api
-      .updatePlaybackProgress(track.id, Math.max(0, Math.round(position * 1000)), q.ids, q.index, true)
-      .catch(() => {});
+    if (track) this.progress.saveOnLeave(track.id, this.trackPosition(), this.queue.ids);
   }
 
   private emitListening(reason: ListeningReason): void {
@@ -624,80 +570,40 @@ export class MusicEngine {
 
   // ---- restore and resync ----
 
-  restore = async (): Promise<void> => {
-    if (this.restored || this.restoring || this.currentTrack) return;
-    this.restoring = true;
-    const actions = this.userActions;
-    try {
-      let resume = loadResumePoint();
-      let server = null;
-      try {
-        server = await this.api.playbackProgress();
-      } catch {
-        server = null;
-      }
-      if (actions !== this.userActions || this.destroyed) return;
-      if (server) {
-        resume = { trackId: server.track_id, position: server.position_ms / 1000 };
-        const q = queueWithTrack(server.queue_track_ids, server.track_id);
-        this.setQueue(q.ids, q.index);
-      }
-      if (!resume) return;
-      let track: Track | undefined;
-      try {
-        track = (await this.resolveTracksByIds([resume.trackId]))[0];
-      } catch {
-        return;
-      }
-      if (!track || actions !== this.userActions || this.destroyed) return;
-      const at = this.queueIds.indexOf(track.id);
-      if (at >= 0) this.setIndex(at);
-      await this.loadTrack(track, false, resume.position);
-    } finally {
-      this.restoring = false;
-      this.restored = true;
-    }
+  private readonly host: SyncHost = {
+    state: () => ({
+      currentTrack: this.currentTrack,
+      currentTime: this.currentTime,
+      isPlaying: this.isPlaying,
+      userActions: this.userActions,
+      destroyed: this.destroyed,
+    }),
+    setQueue: (ids, index) => this.setQueue(ids, index),
+    prefetch: (index) => this.queue.prefetch(index),
+    resolve: (ids) => this.resolveTracksByIds(ids),
+    loadPaused: async (track, position) => {
+      const at = this.queue.ids.indexOf(track.id);
+      if (at >= 0) this.queue.setIndex(at);
+      await this.loadTrack(track, false, position);
+    },
+    seek: (seconds) => this.seek(seconds),
   };
 
-  resync = async (): Promise<void> => {
-    if (this.isPlaying || this.restoring || !this.restored || this.destroyed) return;
-    const actions = this.userActions;
-    let server;
-    try {
-      server = await this.api.playbackProgress();
-    } catch {
-      return;
-    }
-    if (!server || this.isPlaying || actions !== this.userActions) return;
-    const position = server.position_ms / 1000;
-    const q = queueWithTrack(server.queue_track_ids, server.track_id);
-    if (this.currentTrack && server.track_id === this.currentTrack.id) {
-      if (Math.abs(position - this.currentTime) >= RESYNC_TOLERANCE_S) this.seek(position);
-      this.setQueue(q.ids, q.index);
-      return;
-    }
-    let track: Track | undefined;
-    try {
-      track = (await this.resolveTracksByIds([server.track_id]))[0];
-    } catch {
-      return;
-    }
-    if (!track || this.isPlaying || actions !== this.userActions) return;
-    this.setQueue(q.ids, q.index);
-    this.prefetch(q.index);
-    await this.loadTrack(track, false, position);
-  };
+  restore = (): Promise<void> => this.progress.restore(this.host);
+
+  resync = (): Promise<void> => this.progress.resync(this.host);
 
   // ---- element and window events ----
 
   private bindElement(): void {
     const a = this.audio;
+    const t = this.timeline;
     const on = (type: string, handler: () => void) => {
       a.addEventListener(type, handler);
-      this.cleanups.push(() => a.removeEventListener(type, handler));
+      this.elementCleanups.push(() => a.removeEventListener(type, handler));
     };
     on('loadstart', () => {
-      if (!this.sourceUrl) return;
+      if (!t.sourceUrl) return;
       this.loading = true;
       this.changed();
     });
@@ -706,23 +612,24 @@ export class MusicEngine {
       this.changed();
     });
     on('canplay', () => {
+      if (this.awaitingUrl) return;
       this.loading = false;
       this.changed();
     });
     on('playing', () => {
-      this.loading = false;
+      if (!this.awaitingUrl) this.loading = false;
       this.isPlaying = true;
       this.changed();
     });
     on('play', () => {
       this.isPlaying = true;
-      this.tracker.setMark(this.position());
+      this.tracker.setMark(this.trackPosition());
       this.changed();
       window.dispatchEvent(new CustomEvent(MEDIA_FOCUS_EVENT, { detail: 'music' }));
     });
     on('pause', () => {
       this.isPlaying = false;
-      if (!a.ended && !this.switchingSource && this.currentTrack) {
+      if (!a.ended && !t.switchingSource && this.currentTrack) {
         const position = this.trackPosition();
         this.emitListening('pause');
         saveResumePoint(this.currentTrack.id, position);
@@ -731,67 +638,63 @@ export class MusicEngine {
       this.changed();
     });
     on('ended', () => {
+      this.isPlaying = false;
+      // The end of a source replaced by one still on its way (a track chosen meanwhile) moves nothing.
+      if (this.awaitingUrl || t.sourceKey !== this.currentTrack?.id) {
+        this.changed();
+        return;
+      }
       this.emitListening('completed');
       // A server-side start would replay from its start point: the next load starts fresh.
-      if (this.offset > 0) this.sourceUrl = null;
-      this.offset = 0;
-      this.isPlaying = false;
+      if (t.offset > 0) t.dropSource();
+      t.resetOffset();
       this.changed();
       this.playNext();
     });
     on('seeking', () => {
-      this.tracker.setMark(this.position());
+      if (!this.awaitingUrl) this.tracker.setMark(t.position());
     });
     on('loadedmetadata', () => {
       const id = this.currentTrack?.id ?? null;
-      // Time already heard of this track stays counted across a server-side seek.
-      const startTracking = (at: number) => {
+      if (this.awaitingUrl || t.sourceKey !== id) return;
+      const at = t.applyMetadata();
+      if (at !== null) {
+        this.currentTime = at;
+        // Time already heard of this track stays counted across a server-side seek.
         if (id !== null && this.tracker.trackId === id) this.tracker.setMark(at);
         else this.tracker.restart(id, at);
-      };
-      if (this.offset > 0) {
-        this.currentTime = this.offset;
-        startTracking(this.offset);
-      } else if (this.pendingSeek > 0) {
-        const d = a.duration;
-        const t = Number.isFinite(d) ? Math.min(this.pendingSeek, d) : this.pendingSeek;
-        a.currentTime = t;
-        this.currentTime = t;
-        startTracking(t);
       }
-      this.pendingSeek = 0;
       // With metadata preloading a paused element may never report that it can play.
-      if (a.paused) this.loading = false;
+      if (a.paused && !t.pendingLoad) this.loading = false;
       this.changed();
     });
     on('durationchange', () => {
       const track = this.currentTrack;
+      if (this.awaitingUrl || t.sourceKey !== track?.id) return;
       const known = track?.duration_seconds;
-      if (track && (this.offset > 0 || isSegmentTrack(track)) && typeof known === 'number' && known > 0) {
+      if (track && (t.offset > 0 || isSegmentTrack(track)) && typeof known === 'number' && known > 0) {
         this.duration = known;
       } else if (Number.isFinite(a.duration) && a.duration > 0) {
         // A stream started part-way holds only the rest of the track.
-        this.duration = this.offset + a.duration;
+        this.duration = t.offset + a.duration;
       }
       this.changed();
     });
     on('timeupdate', () => {
-      if (!this.currentTrack || !this.sourceUrl || this.sourceTrackId !== this.currentTrack.id) return;
+      const track = this.currentTrack;
+      if (!track || !t.sourceUrl || t.sourceKey !== track.id || this.awaitingUrl) return;
       // Before metadata the element sits at 0 while a browser-side start is pending.
-      if (this.pendingSeek > 0) return;
-      const position = this.position();
+      if (t.pendingSeek > 0) return;
+      const position = t.position();
       this.currentTime = position;
       if (!a.paused) this.tracker.accrue(position);
-      saveResumePoint(this.currentTrack.id, position);
-      if (!a.paused && this.now() - this.lastServerSave >= SERVER_SAVE_INTERVAL_MS) this.saveServer(position);
+      saveResumePoint(track.id, position);
+      if (!a.paused && this.progress.due) this.saveServer(position);
       this.changed();
     });
     on('error', () => {
-      const err = a.error;
-      if (!err || !this.sourceUrl) return;
-      const current = a.currentSrc || a.src;
-      if (current !== this.sourceUrl) return;
-      const message = mediaErrorMessage(err.code);
+      if (!t.errorIsCurrent()) return;
+      const message = mediaErrorMessage(a.error?.code);
       this.loading = false;
       this.isPlaying = false;
       this.changed();
@@ -799,32 +702,37 @@ export class MusicEngine {
     });
   }
 
-  private bindWindow(): void {
+  /** Listens to the window; answers the function that stops it. Once per engine. */
+  attach = (): (() => void) => {
+    if (this.detachWindow || this.destroyed) return this.detachWindow ?? (() => {});
     const onFocusEvent = (event: Event) => {
       const detail = (event as CustomEvent<unknown>).detail;
       if (detail === 'audiobook' && !this.audio.paused) this.audio.pause();
     };
     const onVisibility = () => {
-      if (document.visibilityState === 'hidden') this.saveImmediately();
+      if (document.visibilityState === 'hidden') this.saveOnLeave();
       else if (document.visibilityState === 'visible') void this.resync();
     };
     const onPageHide = () => {
       // Closing the tab ends the stretch of listening; the outbox keeps it.
       this.emitListening('skip');
-      this.saveImmediately();
+      this.saveOnLeave();
     };
     const onFocus = () => void this.resync();
     window.addEventListener(MEDIA_FOCUS_EVENT, onFocusEvent);
     document.addEventListener('visibilitychange', onVisibility);
     window.addEventListener('pagehide', onPageHide);
     window.addEventListener('focus', onFocus);
-    this.cleanups.push(
-      () => window.removeEventListener(MEDIA_FOCUS_EVENT, onFocusEvent),
-      () => document.removeEventListener('visibilitychange', onVisibility),
-      () => window.removeEventListener('pagehide', onPageHide),
-      () => window.removeEventListener('focus', onFocus),
-    );
-  }
+    const detach = () => {
+      window.removeEventListener(MEDIA_FOCUS_EVENT, onFocusEvent);
+      document.removeEventListener('visibilitychange', onVisibility);
+      window.removeEventListener('pagehide', onPageHide);
+      window.removeEventListener('focus', onFocus);
+      if (this.detachWindow === detach) this.detachWindow = null;
+    };
+    this.detachWindow = detach;
+    return detach;
+  };
 
   get isDestroyed(): boolean {
     return this.destroyed;
@@ -834,18 +742,10 @@ export class MusicEngine {
     if (this.destroyed) return;
     this.emitListening('skip');
     this.destroyed = true;
-    this.loadGeneration += 1;
-    for (const cleanup of this.cleanups.splice(0)) cleanup();
-    this.audio.pause();
-    this.audio.removeAttribute('src');
-    try {
-      this.audio.load();
-    } catch {
-      /* element already gone */
-    }
-    this.sourceUrl = null;
-    this.sourceTrackId = null;
-    this.listeners.clear();
+    this.awaitingUrl = null;
+    this.detachWindow?.();
+    for (const cleanup of this.elementCleanups.splice(0)) cleanup();
+    this.timeline.unload();
   };
 }
 

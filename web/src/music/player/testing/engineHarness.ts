@@ -32,6 +32,7 @@ export function engineHarness(opts: HarnessOptions = {}) {
     random: opts.random,
     now: () => clock,
   });
+  engine.attach();
   return { api, audio, engine, events, notices, advance: (ms: number) => (clock += ms) };
 }
 
