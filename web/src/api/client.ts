@@ -1,5 +1,6 @@
 import { authOps } from './auth';
 import { type ApiCore, createApiCore } from './core/apiCore';
+import { mergeOperations } from './core/compose';
 import type { ApiClientOptions } from './core/options';
 import { libraryListOps } from './libraries';
 import { lyricsOps } from './lyrics';
@@ -12,19 +13,20 @@ import { trackOps } from './tracks';
 import { trackIdOps } from './trackIds';
 
 // Every feature module is `xxxOps(core)` returning its operations; add one line per module below.
+// A name defined by two modules does not compile.
 function composeOperations(core: ApiCore) {
-  return {
-    ...authOps(core),
-    ...systemOps(core),
-    ...trackIdOps(core),
-    ...trackOps(core),
-    ...libraryBrowseOps(core),
-    ...scrapeOps(core),
-    ...scrapeBatchOps(core),
-    ...libraryListOps(core),
-    ...playbackOps(core),
-    ...lyricsOps(core),
-  };
+  return mergeOperations(
+    authOps(core),
+    systemOps(core),
+    trackIdOps(core),
+    trackOps(core),
+    libraryBrowseOps(core),
+    scrapeOps(core),
+    scrapeBatchOps(core),
+    libraryListOps(core),
+    playbackOps(core),
+    lyricsOps(core),
+  );
 }
 
 /** The page's one road to the server: named operations over the shared call step. */

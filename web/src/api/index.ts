@@ -40,3 +40,4 @@ export * from './libraries';
 export { type ApiClient, createApiClient, GATEWAY_PREFIX, pageApiBase } from './client';
 export * from './playback';
 export * from './lyrics';
+export { queryKeys, scopeKey, type ScopeKey } from './queryKeys';

@@ -20,8 +20,8 @@ export function readLibraryScanStatus(value: unknown): LibraryScanStatus {
 
 export function libraryBrowseOps(core: ApiCore) {
   return {
-    async libraryStatus(): Promise<LibraryScanStatus> {
-      return readLibraryScanStatus(await core.get('/api/v1/library/status'));
+    async libraryStatus(call: { signal?: AbortSignal } = {}): Promise<LibraryScanStatus> {
+      return readLibraryScanStatus(await core.get('/api/v1/library/status', { signal: call.signal }));
     },
     /** Starts an incremental scan; answers the tracks the server reports, if any. */
     async scanLibraryIncremental(kind: 'music' | 'audiobook' = 'music'): Promise<{ tracks: Track[] }> {

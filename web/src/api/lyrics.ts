@@ -21,8 +21,8 @@ export function readLyricsText(value: unknown, requestedId: string): LyricsText 
 export function lyricsOps(core: ApiCore) {
   return {
     /** 404 means the track has no lyrics file. */
-    async lyrics(trackId: string): Promise<LyricsText> {
-      return readLyricsText(await core.get(apiPath`/api/v1/tracks/${trackId}/lyrics`), trackId);
+    async lyrics(trackId: string, call: { signal?: AbortSignal } = {}): Promise<LyricsText> {
+      return readLyricsText(await core.get(apiPath`/api/v1/tracks/${trackId}/lyrics`, { signal: call.signal }), trackId);
     },
   };
 }

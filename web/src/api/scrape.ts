@@ -79,6 +79,7 @@ export interface ScrapeConditions {
   album?: string;
   /** Only when more candidates than the server's default are wanted. */
   limit?: number;
+  signal?: AbortSignal;
 }
 
 export interface TrackMetadataEdit {
@@ -259,7 +260,10 @@ export function scrapeSearchBody(conditions: ScrapeConditions): Record<string, s
 export function scrapeOps(core: ApiCore) {
   return {
     async searchScrape(track: ComparedTrack, conditions: ScrapeConditions = {}): Promise<ScrapeSearchResult> {
-      const answer = await core.post(apiPath`/api/v1/tracks/${track.id}/scrape/search`, scrapeSearchBody(conditions), { timeoutMs: LONG_TIMEOUT_MS });
+      const answer = await core.post(apiPath`/api/v1/tracks/${track.id}/scrape/search`, scrapeSearchBody(conditions), {
+        timeoutMs: LONG_TIMEOUT_MS,
+        signal: conditions.signal,
+      });
       return readScrapeSearchResult(answer, track);
     },
     async applyScrape(trackId: string, candidate: Pick<ScrapeCandidate, 'id' | 'provider'>, fields: MetadataField[]): Promise<ScrapeApplyResult> {

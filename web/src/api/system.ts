@@ -40,11 +40,11 @@ export function readMediaFeatureStatus(value: unknown): MediaFeatureStatus {
 
 export function systemOps(core: ApiCore) {
   return {
-    async health(): Promise<HealthStatus> {
-      return readHealth(await core.get('/healthz'));
+    async health(call: { signal?: AbortSignal } = {}): Promise<HealthStatus> {
+      return readHealth(await core.get('/healthz', { signal: call.signal }));
     },
-    async mediaFeatureStatus(): Promise<MediaFeatureStatus> {
-      return readMediaFeatureStatus(await core.get('/api/v1/features/status'));
+    async mediaFeatureStatus(call: { signal?: AbortSignal } = {}): Promise<MediaFeatureStatus> {
+      return readMediaFeatureStatus(await core.get('/api/v1/features/status', { signal: call.signal }));
     },
     /** The server's log of the last `hours` hours as plain text, used as it comes. */
     exportSystemLogs(hours = 1): Promise<string> {

@@ -1,5 +1,5 @@
 // Mode, views and sections, with the storage rules for each.
-import { useCallback, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { readAppMode, readAudiobookView, STORAGE_KEYS, writeText } from './storage';
 import type { AppMode, AudiobookView, MusicView, SettingsSection, UiPreferences } from './types';
 
@@ -30,17 +30,21 @@ export function useNavigation(preferences: UiPreferences) {
     setSectionState(s);
   }, []);
 
-  return {
-    mode,
-    setMode,
-    forceMode,
-    musicView,
-    setMusicView,
-    audiobookView,
-    setAudiobookView,
-    settingsSection,
-    setSettingsSection,
-  };
+  // One object per change of the navigation state: the frame passes it on unchanged otherwise.
+  return useMemo(
+    () => ({
+      mode,
+      setMode,
+      forceMode,
+      musicView,
+      setMusicView,
+      audiobookView,
+      setAudiobookView,
+      settingsSection,
+      setSettingsSection,
+    }),
+    [mode, setMode, forceMode, musicView, audiobookView, setAudiobookView, settingsSection, setSettingsSection],
+  );
 }
 
 export type Navigation = ReturnType<typeof useNavigation>;

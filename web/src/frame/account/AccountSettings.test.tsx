@@ -3,7 +3,8 @@ import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../api';
 import type { ApiClient, User } from '../../api';
-import { FrameContext, type FrameValue } from '../FrameContext';
+import type { FrameValue } from '../FrameContext';
+import { TestFrame } from '../testing';
 import { AccountSettings } from './AccountSettings';
 
 afterEach(() => cleanup());
@@ -16,9 +17,9 @@ function renderWith(user: User, api: Partial<Record<keyof ApiClient, unknown>>) 
     current = u;
     const value = { api: fullApi, user: u, setUser: setU, signOut: vi.fn() } as unknown as FrameValue;
     return (
-      <FrameContext.Provider value={value}>
+      <TestFrame value={value}>
         <AccountSettings />
-      </FrameContext.Provider>
+      </TestFrame>
     );
   }
   return { api: fullApi, current: () => current, ...render(<Harness />) };

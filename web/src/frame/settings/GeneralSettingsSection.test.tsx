@@ -2,7 +2,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ApiError, describeError, type ApiClient, type User } from '../../api';
-import { FrameContext, type FrameValue } from '../FrameContext';
+import type { FrameValue } from '../FrameContext';
+import { TestFrame } from '../testing';
 import { DEFAULT_PREFERENCES, INITIAL_FEATURES, type MediaFeatures, type UiPreferences } from '../types';
 import { GeneralSettingsSection } from './GeneralSettingsSection';
 
@@ -49,9 +50,9 @@ function setup(opts: { role?: string; prefs?: UiPreferences; features?: MediaFea
       refreshFeatures,
     } as unknown as FrameValue;
     return (
-      <FrameContext.Provider value={value}>
+      <TestFrame value={value}>
         <GeneralSettingsSection />
-      </FrameContext.Provider>
+      </TestFrame>
     );
   }
 

@@ -1,9 +1,11 @@
 // The signed-in application shell: sidebar, top bar, content, player bars and overlays.
-import { useCallback, useEffect, useMemo, useState } from 'react';
-import type { ApiClient, User } from '../../api';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useMemo, useState } from 'react';
+import { createStore } from 'zustand';
+import { queryKeys, type ApiClient, type User } from '../../api';
 import { LyricsDrawer, MusicFullPlayer, MusicPlayerBar, MusicPlayerProvider } from '../../music/player';
 import { MusicLibraryOverlays, openQueueSection } from '../../music/library';
-import { FrameContext, type FrameValue } from '../FrameContext';
+import { FrameServicesContext, FrameStateContext, type FrameServices, type FrameState } from '../FrameContext';
 import type { NoticeTone, ResolvedTheme, UiPreferences } from '../types';
 import type { Navigation } from '../useNavigation';
 import { Sidebar } from './Sidebar';
@@ -30,91 +32,94 @@ interface Props {
 }
 
 export function Shell(props: Props) {
-  const { api, navigation: nav, notify } = props;
+  const { api, navigation: nav, notify, setUser, setPreferences, resetPreferences, toggleTheme, signOut } = props;
+  const client = useQueryClient();
   const health = useServerHealth(api);
-  const libs = useLibraries(api, notify);
-  const feats = useMediaFeatures(api, nav.mode, libs.libraries.length, nav.forceMode);
-  const [trackTotal, setTrackTotal] = useState(0);
-  const { reloadLibraries, refreshLibraryList } = libs;
+  const libraries = useLibraries(api, notify);
+  const feats = useMediaFeatures(api, nav.mode, libraries.length, nav.forceMode);
+  const [trackTotal] = useState(() => createStore<{ total: number }>()(() => ({ total: 0 })));
 
   // The track total badge is known before the library view is first opened.
+  const { data: firstTotal } = useQuery({
+    queryKey: queryKeys.trackCount(),
+    queryFn: async ({ signal }) => (await api.listTracks({ limit: 1, offset: 0, signal })).total,
+  });
   useEffect(() => {
-    let live = true;
-    api.listTracks({ limit: 1, offset: 0 }).then(
-      (page) => live && setTrackTotal((n) => (n === 0 ? page.total : n)),
-      () => undefined, // the library view reports its own failures
-    );
-    return () => {
-      live = false;
-    };
-  }, [api]);
+    if (firstTotal !== undefined && trackTotal.getState().total === 0) trackTotal.setState({ total: firstTotal });
+  }, [firstTotal, trackTotal]);
 
-  const refreshFeatures = useCallback(() => void feats.refresh(), [feats.refresh]);
-  // The library list is read again together with each health check.
-  const runHealth = useCallback(() => {
-    void health.check();
-    void refreshLibraryList();
-  }, [health, refreshLibraryList]);
-
-  const value: FrameValue = useMemo(
-    () => ({
+  const { setMode, setMusicView, setAudiobookView, setSettingsSection } = nav;
+  const { setFeatures, refresh: refreshFeatures } = feats;
+  const services: FrameServices = useMemo(() => {
+    const readLibraries = () => void client.invalidateQueries({ queryKey: queryKeys.libraries() });
+    return {
       api,
-      user: props.user,
-      setUser: props.setUser,
-      libraries: libs.libraries,
-      libraryRefresh: libs.libraryRefresh,
-      reloadLibraries,
       notify,
-      preferences: props.preferences,
-      setPreferences: props.setPreferences,
-      resetPreferences: props.resetPreferences,
-      resolvedTheme: props.resolvedTheme,
-      toggleTheme: props.toggleTheme,
-      mode: nav.mode,
-      setMode: nav.setMode,
-      musicView: nav.musicView,
-      setMusicView: nav.setMusicView,
-      audiobookView: nav.audiobookView,
-      setAudiobookView: nav.setAudiobookView,
-      settingsSection: nav.settingsSection,
-      setSettingsSection: nav.setSettingsSection,
-      checkHealth: runHealth,
-      features: feats.features,
-      setFeatures: feats.setFeatures,
-      refreshFeatures,
+      setUser,
+      reloadLibraries: readLibraries,
+      setPreferences,
+      resetPreferences,
+      toggleTheme,
+      setMode,
+      setMusicView,
+      setAudiobookView,
+      setSettingsSection,
+      // The library list is read again together with each health check.
+      checkHealth: () => {
+        void health.check();
+        readLibraries();
+      },
+      setFeatures,
+      refreshFeatures: () => void refreshFeatures(),
+      setTrackTotal: (total: number) => trackTotal.setState({ total }),
+      signOut,
       trackTotal,
-      setTrackTotal,
-      signOut: props.signOut,
+    };
+  }, [api, client, notify, setUser, setPreferences, resetPreferences, toggleTheme, setMode, setMusicView, setAudiobookView,
+    setSettingsSection, health, setFeatures, refreshFeatures, signOut, trackTotal]);
+
+  const state: FrameState = useMemo(
+    () => ({
+      user: props.user,
+      libraries,
+      preferences: props.preferences,
+      resolvedTheme: props.resolvedTheme,
+      mode: nav.mode,
+      musicView: nav.musicView,
+      audiobookView: nav.audiobookView,
+      settingsSection: nav.settingsSection,
+      features: feats.features,
     }),
-    [api, props.user, props.setUser, libs.libraries, libs.libraryRefresh, reloadLibraries, notify, props.preferences,
-      props.setPreferences, props.resetPreferences, props.resolvedTheme, props.toggleTheme, nav, runHealth, feats.features, feats.setFeatures, refreshFeatures, trackTotal, props.signOut],
+    [props.user, libraries, props.preferences, props.resolvedTheme, nav.mode, nav.musicView, nav.audiobookView, nav.settingsSection, feats.features],
   );
 
   return (
     <ServerHealthContext.Provider value={health}>
-      <FrameContext.Provider value={value}>
-        <MusicPlayerProvider onOpenQueue={openQueueSection}>
-          <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
-            <Sidebar onModePick={nav.setMode} />
-            <main className="app-main">
-              <TopBar onSettings={() => nav.setMode('settings')} />
-              <ServerVersionWarning />
-              <div className="app-content">
-                <ShellContent />
-              </div>
-            </main>
-            {nav.mode === 'music' ? (
-              <>
-                <MusicPlayerBar />
-                <MusicFullPlayer />
-              </>
-            ) : null}
-            <LyricsDrawer />
-            <MusicLibraryOverlays />
-            {props.overlays}
-          </div>
-        </MusicPlayerProvider>
-      </FrameContext.Provider>
+      <FrameServicesContext.Provider value={services}>
+        <FrameStateContext.Provider value={state}>
+          <MusicPlayerProvider onOpenQueue={openQueueSection}>
+            <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
+              <Sidebar onModePick={setMode} />
+              <main className="app-main">
+                <TopBar onSettings={() => setMode('settings')} />
+                <ServerVersionWarning />
+                <div className="app-content">
+                  <ShellContent />
+                </div>
+              </main>
+              {nav.mode === 'music' ? (
+                <>
+                  <MusicPlayerBar />
+                  <MusicFullPlayer />
+                </>
+              ) : null}
+              <LyricsDrawer />
+              <MusicLibraryOverlays />
+              {props.overlays}
+            </div>
+          </MusicPlayerProvider>
+        </FrameStateContext.Provider>
+      </FrameServicesContext.Provider>
     </ServerHealthContext.Provider>
   );
 }

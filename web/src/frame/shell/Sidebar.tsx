@@ -1,5 +1,5 @@
 import { assetUrl, BRAND_LOGO } from '../assets';
-import { useFrame } from '../FrameContext';
+import { useFrame, useTrackTotal } from '../FrameContext';
 import { Icon } from '../Icon';
 import type { AppMode } from '../types';
 import { AUDIOBOOK_NAV, canScrapeAudiobooks, isAdmin, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
@@ -40,6 +40,7 @@ function NavList<T extends string>({ entries, active, onPick, badge }: {
 
 export function Sidebar({ onModePick }: { onModePick(m: AppMode): void }) {
   const f = useFrame();
+  const trackTotal = useTrackTotal();
   const admin = isAdmin(f.user);
   const modeButton = (m: AppMode, label: string, title: string, icon: 'music' | 'library' | 'settings', guide?: string) => (
     <button
@@ -75,7 +76,7 @@ export function Sidebar({ onModePick }: { onModePick(m: AppMode): void }) {
           entries={MUSIC_NAV}
           active={(id) => f.musicView === id}
           onPick={f.setMusicView}
-          badge={(id) => (id === 'library' ? String(f.trackTotal) : null)}
+          badge={(id) => (id === 'library' ? String(trackTotal) : null)}
         />
       ) : f.mode === 'audiobook' ? (
         <NavList

@@ -1,42 +1,51 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+// The media switches, from the answer cache; a mode the user may not use gives way to settings
+// (not stored).
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback, useEffect, useRef } from 'react';
+import { queryKeys } from '../../api';
 import type { ApiClient } from '../../api';
 import { INITIAL_FEATURES, type AppMode, type MediaFeatures } from '../types';
 
-/** Reads the media switches; a mode the user may not use gives way to settings (not stored). */
+function forcedAway(mode: AppMode, f: MediaFeatures): boolean {
+  return (mode === 'music' && !f.music_available) || (mode === 'audiobook' && !f.audiobook_available);
+}
+
 export function useMediaFeatures(api: ApiClient, mode: AppMode, libraryCount: number, forceMode: (m: AppMode) => void) {
-  const [features, setFeaturesState] = useState<MediaFeatures>(INITIAL_FEATURES);
+  const client = useQueryClient();
+  const key = queryKeys.mediaFeatures();
+  const { data, status, dataUpdatedAt } = useQuery({ queryKey: key, queryFn: ({ signal }) => api.mediaFeatureStatus({ signal }) });
+  // A failed read hides both media modes until the next good one.
+  const features: MediaFeatures =
+    status === 'error' ? { ...(data ?? INITIAL_FEATURES), music_available: false, audiobook_available: false } : (data ?? INITIAL_FEATURES);
+
   const modeRef = useRef(mode);
-  modeRef.current = mode;
-  const seq = useRef(0);
-
-  const setFeatures = useCallback(
-    (f: MediaFeatures) => {
-      setFeaturesState(f);
-      const m = modeRef.current;
-      if ((m === 'music' && !f.music_available) || (m === 'audiobook' && !f.audiobook_available)) forceMode('settings');
-    },
-    [forceMode],
-  );
-
-  const refresh = useCallback(async () => {
-    const mine = ++seq.current;
-    try {
-      const f = await api.mediaFeatureStatus();
-      if (mine === seq.current) setFeatures(f);
-    } catch {
-      if (mine === seq.current) setFeaturesState((old) => ({ ...old, music_available: false, audiobook_available: false }));
-    }
-  }, [api, setFeatures]);
-
   useEffect(() => {
+    modeRef.current = mode;
+  }, [mode]);
+
+  // Each answer decides once whether the current mode must give way.
+  useEffect(() => {
+    if (data && dataUpdatedAt > 0 && forcedAway(modeRef.current, data)) forceMode('settings');
+  }, [data, dataUpdatedAt, forceMode]);
+
+  const refresh = useCallback(() => client.invalidateQueries({ queryKey: queryKeys.mediaFeatures() }), [client]);
+
+  // Read again whenever the mode or the number of libraries changes (not on the first render).
+  const first = useRef(true);
+  useEffect(() => {
+    if (first.current) {
+      first.current = false;
+      return;
+    }
     void refresh();
   }, [refresh, mode, libraryCount]);
 
-  useEffect(
-    () => () => {
-      seq.current += 1;
+  /** An answer of the settings switches: taken as the new state at once. */
+  const setFeatures = useCallback(
+    (f: MediaFeatures) => {
+      client.setQueryData(queryKeys.mediaFeatures(), f);
     },
-    [],
+    [client],
   );
 
   return { features, setFeatures, refresh };

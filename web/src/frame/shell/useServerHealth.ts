@@ -1,6 +1,7 @@
 // Server health as a small store: the check runs on every library page change, and
 // only the status dot and the version warning should re-render when it reports.
-import { createContext, useContext, useEffect, useMemo, useSyncExternalStore } from 'react';
+import { createContext, useContext, useEffect, useMemo } from 'react';
+import { createStore, type StoreApi, useStore } from 'zustand';
 import type { ApiClient } from '../../api';
 import type { ServerStatus } from '../types';
 
@@ -18,63 +19,70 @@ export interface ServerHealth {
 export const shownOnline = (h: ServerHealth) => h.status === 'online' || (h.status === 'checking' && h.settled === 'online');
 
 export interface ServerHealthStore {
+  readonly store: StoreApi<ServerHealth>;
   get(): ServerHealth;
   subscribe(listener: () => void): () => void;
   check(): Promise<void>;
-  /** Answers from checks still running are ignored from here on. */
+  /** Answers from checks still running are ignored from here on (and their requests dropped). */
   cancel(): void;
 }
 
+const UNKNOWN: ServerHealth = { status: 'checking', version: null, settled: null };
+
 export function createServerHealthStore(api: ApiClient): ServerHealthStore {
-  let state: ServerHealth = { status: 'checking', version: null, settled: null };
-  let seq = 0;
-  const listeners = new Set<() => void>();
+  const store = createStore<ServerHealth>()(() => UNKNOWN);
+  // The check in flight: a newer check or cancel() ends it.
+  let running: AbortController | null = null;
   const set = (next: ServerHealth) => {
+    const state = store.getState();
     if (next.status === state.status && next.version === state.version && next.settled === state.settled) return;
-    state = next;
-    for (const l of listeners) l();
+    store.setState(next, true);
+  };
+  const cancel = () => {
+    running?.abort();
+    running = null;
   };
   return {
-    get: () => state,
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
+    store,
+    get: store.getState,
+    subscribe: (listener) => store.subscribe(() => listener()),
     async check() {
-      const mine = ++seq;
+      cancel();
+      const mine = new AbortController();
+      running = mine;
+      const state = store.getState();
       set({ status: 'checking', version: state.version, settled: state.status === 'checking' ? state.settled : state.status });
       try {
-        const h = await api.health();
-        if (mine !== seq) return;
+        const h = await api.health({ signal: mine.signal });
+        if (mine.signal.aborted) return;
         const ok = h.status === 'ok';
         const status = ok ? 'online' : 'offline';
         set({ status, version: ok ? (h.version ?? null) : null, settled: status });
       } catch {
-        if (mine === seq) set({ status: 'offline', version: null, settled: 'offline' });
+        if (!mine.signal.aborted) set({ status: 'offline', version: null, settled: 'offline' });
+      } finally {
+        if (running === mine) running = null;
       }
     },
-    cancel() {
-      seq += 1;
-    },
+    cancel,
   };
 }
 
 /** One store per API client, checked once when the shell mounts. */
 export function useServerHealth(api: ApiClient): ServerHealthStore {
-  const store = useMemo(() => createServerHealthStore(api), [api]);
+  const health = useMemo(() => createServerHealthStore(api), [api]);
   useEffect(() => {
-    void store.check();
-    return () => store.cancel();
-  }, [store]);
-  return store;
+    void health.check();
+    return () => health.cancel();
+  }, [health]);
+  return health;
 }
 
 export const ServerHealthContext = createContext<ServerHealthStore | null>(null);
 
-const UNKNOWN: ServerHealth = { status: 'checking', version: null, settled: null };
-const noSubscribe = () => () => undefined;
+const unknownStore = createStore<ServerHealth>()(() => UNKNOWN);
 
 export function useServerStatus(): ServerHealth {
-  const store = useContext(ServerHealthContext);
-  return useSyncExternalStore(store ? store.subscribe : noSubscribe, store ? store.get : () => UNKNOWN);
+  const health = useContext(ServerHealthContext);
+  return useStore(health ? health.store : unknownStore);
 }

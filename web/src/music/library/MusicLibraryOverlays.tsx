@@ -1,16 +1,19 @@
 // Panels the library opens above the shell (scrape and edit), and the server sync that
 // must run while signed in whichever screen is shown.
+import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect } from 'react';
-import { useFrame } from '../../frame/FrameContext';
+import { useFrameServices } from '../../frame/FrameContext';
 import { browse, librarySignals, useLibrarySignals } from './browseStore';
+import { afterTrackEdit } from './invalidate';
 import { EditTrackDrawer } from './metadata/EditTrackDrawer';
 import { ScrapeDrawer } from './metadata/ScrapeDrawer';
 import { useLibraryEvents } from './useLibraryEvents';
 
 export function MusicLibraryOverlays() {
-  const { api, notify, reloadLibraries } = useFrame();
+  const { api, notify } = useFrameServices();
+  const client = useQueryClient();
   const { scrapeTrack, editTrack } = useLibrarySignals();
-  useLibraryEvents(api, reloadLibraries);
+  useLibraryEvents(api);
 
   // Leaving the signed-in shell forgets the page, the search and any open panel.
   useEffect(() => () => browse.reset(), []);
@@ -18,15 +21,15 @@ export function MusicLibraryOverlays() {
   const onApplied = useCallback(
     (message: string) => {
       notify(message, 'success');
-      librarySignals.reloadTracks();
+      void afterTrackEdit(client);
       librarySignals.closeScrape();
     },
-    [notify],
+    [client, notify],
   );
   const onSaved = useCallback(() => {
-    librarySignals.reloadTracks();
+    void afterTrackEdit(client);
     librarySignals.closeEditor();
-  }, []);
+  }, [client]);
 
   return (
     <>

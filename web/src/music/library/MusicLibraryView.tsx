@@ -1,8 +1,9 @@
 // The "曲目" screen: hero, statistics and the paged, searchable track list.
+import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { describeError } from '../../api';
 import { afterNextPaint } from '../../frame/afterPaint';
-import { useFrame } from '../../frame/FrameContext';
+import { useFrameServices, useFrameState } from '../../frame/FrameContext';
 import { EmptyView } from '../../frame/shell/EmptyView';
 import { AllTracksSection } from './browser/AllTracksSection';
 import { LibraryHero } from './browser/LibraryHero';
@@ -13,18 +14,20 @@ import { type PlayContext, useLibraryActions } from './browser/useLibraryActions
 import { librarySize, useStatusBytes } from './browser/useLibrarySize';
 import { lyricSearchApplies, useLyricMatches } from './browser/useLyricMatches';
 import { useStatistics } from './browser/useStatistics';
-import { libraryParam, useTrackPage } from './browser/useTrackPage';
-import { browse, librarySignals, useBrowseState, useLibrarySignals } from './browseStore';
+import { trackIdsQuery } from './browser/trackQueries';
+import { browseScope, useTrackPage } from './browser/useTrackPage';
+import { browse, useBrowseState } from './browseStore';
+import { afterLibraryChange } from './invalidate';
 import { PlayerBridge, useLibraryPlayer } from './player';
 import { sectionEntry } from './sections';
-import { hasInitialsRail, sortParams } from './sort';
+import { hasInitialsRail } from './sort';
 import './MusicLibraryView.css';
 
 export function MusicLibraryView() {
-  const frame = useFrame();
-  const { api, notify, libraries, checkHealth, setTrackTotal } = frame;
+  const { api, notify, checkHealth, setTrackTotal } = useFrameServices();
+  const { libraries } = useFrameState();
+  const client = useQueryClient();
   const state = useBrowseState();
-  const signals = useLibrarySignals();
   const player = useLibraryPlayer();
   // Typing stays responsive: requests follow a deferred copy of the search text.
   const query = useDeferredValue(state.search);
@@ -40,14 +43,13 @@ export function MusicLibraryView() {
       pageSize: state.pageSize,
       offset: state.offset,
       pendingJump: state.pendingJump,
-      reloadToken: signals.reloadToken,
     },
     true,
   );
   const inAll = state.section === 'all';
-  const initials = useInitials(api, inAll && hasInitialsRail(state.sort), state.libraryId, query, state.sort, signals.libraryVersion);
-  const stats = useStatistics(api, true, state.libraryId, query, signals.libraryVersion);
-  const statusBytes = useStatusBytes(api, true, signals.libraryVersion);
+  const initials = useInitials(api, inAll && hasInitialsRail(state.sort), state.libraryId, query, state.sort);
+  const stats = useStatistics(api, true, state.libraryId, query);
+  const statusBytes = useStatusBytes(api, true);
   const lyrics = useLyricMatches(api, state.search, state.libraryId);
 
   // A library that disappeared on the server falls back to every library.
@@ -88,24 +90,15 @@ export function MusicLibraryView() {
     if (cacheTracks && page.tracks.length > 0) cacheTracks(page.tracks);
   }, [cacheTracks, page.tracks]);
 
+  // One ID list per scope, kept until the catalogue changes: playing a second row of the same
+  // list starts at once; a failed answer is not kept.
   const pageContext = useMemo<PlayContext>(() => {
-    const { sort, order } = sortParams(state.sort);
-    const scope = { query: query.trim(), sort, order, library_id: libraryParam(state.libraryId) };
-    // One ID list per scope: playing a second row of the same list starts at once.
-    let ids: Promise<string[]> | null = null;
-    const load = () =>
-      (ids ??= api.listTrackIds(scope).then(
-        (answer) => answer.ids,
-        (error: unknown) => {
-          ids = null;
-          throw error;
-        },
-      ));
-    return { kind: 'ids', load };
-  }, [api, query, state.sort, state.libraryId, signals.libraryVersion, signals.reloadToken]);
+    const ids = trackIdsQuery(api, browseScope(state.libraryId, query, state.sort));
+    return { kind: 'ids', load: () => client.fetchQuery(ids) };
+  }, [api, client, query, state.sort, state.libraryId]);
   const lyricContext = useMemo<PlayContext>(() => ({ kind: 'list', tracks: lyrics.matches }), [lyrics.matches]);
-  const actions = useLibraryActions(api, player, notify, pageContext);
-  const lyricActions = useLibraryActions(api, player, notify, lyricContext);
+  const actions = useLibraryActions(player, notify, pageContext);
+  const lyricActions = useLibraryActions(player, notify, lyricContext);
 
   const refresh = useCallback(async () => {
     setRefreshing(true);
@@ -117,9 +110,9 @@ export function MusicLibraryView() {
       notify(describeError(error), 'error');
     } finally {
       setRefreshing(false);
-      librarySignals.libraryChanged();
+      void afterLibraryChange(client);
     }
-  }, [api, notify]);
+  }, [api, client, notify]);
 
   const refreshNow = useCallback(() => void refresh(), [refresh]);
   const size = librarySize(state.libraryId, musicLibraries, statusBytes, page.tracks);

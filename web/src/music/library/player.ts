@@ -2,7 +2,8 @@
 // The library only cares about the current track, play/pause and the queue length, so a bridge
 // (on the position-free controls) copies those into a small store and the table re-renders
 // only when they change.
-import { useEffect, useSyncExternalStore } from 'react';
+import { useEffect } from 'react';
+import { createStore, useStore } from 'zustand';
 import { useMusicPlayerControls } from '../player';
 import type { Track } from './types';
 
@@ -20,59 +21,51 @@ export interface LibraryPlayer {
   cacheTracks?(tracks: readonly Track[]): void;
 }
 
-let current: LibraryPlayer | null = null;
-const listeners = new Set<() => void>();
+export const libraryPlayerStore = createStore<{ player: LibraryPlayer | null }>()(() => ({ player: null }));
 
-function publish(next: LibraryPlayer | null) {
-  const same =
-    next === current ||
-    (next !== null &&
-      current !== null &&
-      next.currentTrack?.id === current.currentTrack?.id &&
-      next.isPlaying === current.isPlaying &&
-      next.queueLength === current.queueLength &&
-      next.playTrack === current.playTrack &&
-      next.openLyrics === current.openLyrics);
-  if (same) return;
-  current = next;
-  listeners.forEach((l) => l());
+/** Only what the library shows decides whether the table hears of a new player value. */
+function sameForLibrary(a: LibraryPlayer | null, b: LibraryPlayer | null): boolean {
+  return (
+    a === b ||
+    (a !== null &&
+      b !== null &&
+      a.currentTrack?.id === b.currentTrack?.id &&
+      a.isPlaying === b.isPlaying &&
+      a.queueLength === b.queueLength &&
+      a.playTrack === b.playTrack &&
+      a.openLyrics === b.openLyrics)
+  );
 }
 
-const subscribe = (listener: () => void) => {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
-};
-const snapshot = () => current;
+function publish(next: LibraryPlayer | null) {
+  if (!sameForLibrary(libraryPlayerStore.getState().player, next)) libraryPlayerStore.setState({ player: next });
+}
 
 /** Mount once inside the player provider (the library view does). */
 export function PlayerBridge(): null {
   const player = useMusicPlayerControls();
-  const trackId = player?.currentTrack?.id;
-  const isPlaying = player?.isPlaying;
-  const queueLength = player?.queueLength;
   useEffect(() => {
-    if (!player) {
-      publish(null);
-      return;
-    }
-    publish({
-      currentTrack: player.currentTrack ?? null,
-      isPlaying: Boolean(player.isPlaying),
-      queueLength: player.queueLength ?? 0,
-      playTrack: player.playTrack,
-      togglePlayback: player.togglePlayback,
-      enqueue: player.enqueue,
-      enqueueNext: player.enqueueNext,
-      clearQueue: player.clearQueue,
-      openLyrics: player.openLyrics,
-      cacheTracks: player.cacheTracks,
-    });
-    // Only the fields the library shows decide whether to publish.
-  }, [trackId, isPlaying, queueLength, player?.playTrack, player?.openLyrics]);
+    publish(
+      player
+        ? {
+            currentTrack: player.currentTrack ?? null,
+            isPlaying: Boolean(player.isPlaying),
+            queueLength: player.queueLength ?? 0,
+            playTrack: player.playTrack,
+            togglePlayback: player.togglePlayback,
+            enqueue: player.enqueue,
+            enqueueNext: player.enqueueNext,
+            clearQueue: player.clearQueue,
+            openLyrics: player.openLyrics,
+            cacheTracks: player.cacheTracks,
+          }
+        : null,
+    );
+  }, [player]);
   useEffect(() => () => publish(null), []);
   return null;
 }
 
 export function useLibraryPlayer(): LibraryPlayer | null {
-  return useSyncExternalStore(subscribe, snapshot, snapshot);
+  return useStore(libraryPlayerStore, (s) => s.player);
 }

@@ -1,7 +1,8 @@
 // Test helpers: an in-memory catalogue behind the API operations the library uses.
 import { vi } from 'vitest';
 import type { ApiClient, Library, Track, TrackInitials } from '../../api';
-import { FrameContext, type FrameValue } from '../../frame/FrameContext';
+import type { FrameValue } from '../../frame/FrameContext';
+import { TestFrame } from '../../frame/testing';
 import type { ReactNode } from 'react';
 
 export function makeTrack(id: string, extra: Partial<Track> = {}): Track {
@@ -53,11 +54,10 @@ export function frameValue(api: FakeApi, extra: Partial<FrameValue> = {}): Frame
     checkHealth: vi.fn(),
     setTrackTotal: vi.fn(),
     reloadLibraries: vi.fn(),
-    libraryRefresh: 0,
     ...extra,
   } as unknown as FrameValue;
 }
 
 export function WithFrame({ value, children }: { value: FrameValue; children: ReactNode }) {
-  return <FrameContext.Provider value={value}>{children}</FrameContext.Provider>;
+  return <TestFrame value={value}>{children}</TestFrame>;
 }

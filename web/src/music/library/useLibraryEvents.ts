@@ -1,7 +1,8 @@
 // Keeps the client in step with the server: library change events and the end of a running scan.
-import { useEffect, useRef } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { useEffect } from 'react';
 import type { ApiClient } from '../../api';
-import { librarySignals } from './browseStore';
+import { afterLibraryChange } from './invalidate';
 
 // Bursts of change events collapse into one refresh after this quiet period.
 export const LIBRARY_EVENT_QUIET_MS = 500;
@@ -21,21 +22,17 @@ export function coalesce(fire: () => void, quietMs: number) {
   };
 }
 
-export function useLibraryEvents(api: ApiClient, reloadLibraries: () => void) {
-  const reloadRef = useRef(reloadLibraries);
-  reloadRef.current = reloadLibraries;
+export function useLibraryEvents(api: ApiClient) {
+  const client = useQueryClient();
 
   useEffect(() => {
-    const refresh = coalesce(() => {
-      librarySignals.libraryChanged();
-      reloadRef.current();
-    }, LIBRARY_EVENT_QUIET_MS);
+    const refresh = coalesce(() => void afterLibraryChange(client), LIBRARY_EVENT_QUIET_MS);
     const unsubscribe = api.subscribeLibraryEvents(refresh.trigger);
     return () => {
       refresh.cancel();
       unsubscribe();
     };
-  }, [api]);
+  }, [api, client]);
 
   // After sign-in: follow a scan that is running and show its result when it ends.
   useEffect(() => {
@@ -50,7 +47,7 @@ export function useLibraryEvents(api: ApiClient, reloadLibraries: () => void) {
           sawScan = true;
           timer = setTimeout(() => void poll(), SCAN_POLL_MS);
         } else if (sawScan && status.last_scanned_at) {
-          librarySignals.reloadTracks();
+          void afterLibraryChange(client);
         }
       } catch {
         // Polling ends quietly.
@@ -61,5 +58,5 @@ export function useLibraryEvents(api: ApiClient, reloadLibraries: () => void) {
       stopped = true;
       clearTimeout(timer);
     };
-  }, [api]);
+  }, [api, client]);
 }

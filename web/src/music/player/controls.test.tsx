@@ -5,7 +5,8 @@ import { PlayerExtensionsContext, type PlayerExtensions } from './extensions';
 import { MusicFullPlayer } from './FullPlayer';
 import { PlaybackSettingsSection } from './PlaybackSettingsSection';
 import { MusicPlayerBar } from './PlayerBar';
-import { FrameContext, type FrameValue } from '../../frame/FrameContext';
+import type { FrameValue } from '../../frame/FrameContext';
+import { TestFrame } from '../../frame/testing';
 import { MusicPlayerProvider, useMusicPlayer, useMusicPlayerControls, type MusicPlayer } from './PlayerProvider';
 import { makeTrack } from './testing/fakeApi';
 import { renderPlayer, stubMediaElement } from './testing/renderPlayer';
@@ -259,11 +260,11 @@ describe('system media controls', () => {
     await act(async () => player!.playTrack(song));
     expect(session.metadata?.title).toBe('Song');
     const tree = (mode: string) => (
-      <FrameContext.Provider value={{ ...view.frame, mode } as FrameValue}>
+      <TestFrame value={{ ...view.frame, mode } as FrameValue}>
         <MusicPlayerProvider>
           <Grab />
         </MusicPlayerProvider>
-      </FrameContext.Provider>
+      </TestFrame>
     );
     view.rerender(tree('settings'));
     expect(session.metadata).toBeNull();

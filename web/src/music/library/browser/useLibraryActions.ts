@@ -1,6 +1,6 @@
 // Row actions of the library screen: play with a queue context, queue edits, panels.
 import { useMemo, useRef } from 'react';
-import { type ApiClient, describeError } from '../../../api';
+import { describeError } from '../../../api';
 import type { NoticeTone } from '../../../frame/types';
 import { librarySignals } from '../browseStore';
 import type { LibraryPlayer } from '../player';
@@ -18,7 +18,6 @@ export function queueWithChosen(ids: readonly string[], trackId: string): string
 }
 
 export function useLibraryActions(
-  api: ApiClient,
   player: LibraryPlayer | null,
   notify: (message: string, tone?: NoticeTone) => void,
   context: PlayContext,
@@ -72,6 +71,6 @@ export function useLibraryActions(
       };
     }
     return actions;
-    // The api is stable for the page; handlers read the latest player and context through refs.
-  }, [api, notify, hasPlayer, hasLyrics, canQueue, canQueueNext]);
+    // Handlers read the latest player and context through refs.
+  }, [notify, hasPlayer, hasLyrics, canQueue, canQueueNext]);
 }

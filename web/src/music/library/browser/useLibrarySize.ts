@@ -1,6 +1,6 @@
 // The "曲库体积" tile: library sizes from the server, else what the page shows.
-import { useEffect, useState } from 'react';
-import type { ApiClient, Library, Track } from '../../../api';
+import { useQuery } from '@tanstack/react-query';
+import { type ApiClient, type Library, queryKeys, type Track } from '../../../api';
 
 export function librarySize(libraryId: string, libraries: readonly Library[], statusBytes: number | null, page: readonly Track[]): number {
   const pageSum = page.reduce((sum, t) => sum + (t.size_bytes > 0 ? t.size_bytes : 0), 0);
@@ -15,19 +15,12 @@ export function librarySize(libraryId: string, libraries: readonly Library[], st
   return one && one.total_size_bytes > 0 ? one.total_size_bytes : pageSum;
 }
 
-/** The server's overall size, asked once per library change. */
-export function useStatusBytes(api: ApiClient, enabled: boolean, refresh: number): number | null {
-  const [bytes, setBytes] = useState<number | null>(null);
-  useEffect(() => {
-    if (!enabled) return;
-    let cancelled = false;
-    api
-      .libraryStatus()
-      .then((s) => !cancelled && setBytes(s.total_size_bytes))
-      .catch(() => !cancelled && setBytes(null));
-    return () => {
-      cancelled = true;
-    };
-  }, [api, enabled, refresh]);
-  return bytes;
+/** The server's overall size; asked again after each library change. */
+export function useStatusBytes(api: ApiClient, enabled: boolean): number | null {
+  const { data, status } = useQuery({
+    queryKey: queryKeys.libraryStatus(),
+    queryFn: ({ signal }) => api.libraryStatus({ signal }),
+    enabled,
+  });
+  return status === 'success' ? data.total_size_bytes : null;
 }

@@ -1,6 +1,7 @@
 // Tracks whose lyrics match the search, asked 300 ms after the last keystroke.
+import { useQuery } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
-import type { ApiClient, Track } from '../../../api';
+import { type ApiClient, queryKeys, scopeKey, type Track } from '../../../api';
 import { libraryParam } from './useTrackPage';
 
 export const LYRIC_SEARCH_DELAY_MS = 300;
@@ -14,29 +15,23 @@ export function lyricSearchApplies(search: string): boolean {
 const NONE: Track[] = [];
 
 export function useLyricMatches(api: ApiClient, search: string, libraryId: string) {
-  const [matches, setMatches] = useState<Track[]>(NONE);
-  const [searching, setSearching] = useState(false);
+  const applies = lyricSearchApplies(search);
+  // The search text once typing has paused.
+  const [settledSearch, setSettledSearch] = useState<string | null>(null);
   useEffect(() => {
-    if (!lyricSearchApplies(search)) {
-      setMatches(NONE);
-      setSearching(false);
-      return;
-    }
-    let cancelled = false;
-    const controller = new AbortController();
-    const timer = setTimeout(() => {
-      setSearching(true);
-      api
-        .searchLyrics({ query: search.trim(), library_id: libraryParam(libraryId), signal: controller.signal })
-        .then((results) => !cancelled && setMatches(results.map((r) => r.track)))
-        .catch(() => !cancelled && setMatches(NONE))
-        .finally(() => !cancelled && setSearching(false));
-    }, LYRIC_SEARCH_DELAY_MS);
-    return () => {
-      cancelled = true;
-      clearTimeout(timer);
-      controller.abort();
-    };
-  }, [api, search, libraryId]);
-  return { matches, searching };
+    if (!applies) return;
+    const timer = setTimeout(() => setSettledSearch(search), LYRIC_SEARCH_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [applies, search]);
+
+  const current = applies && settledSearch === search;
+  const scope = scopeKey({ query: search.trim(), library_id: libraryParam(libraryId) });
+  const { data, status, isFetching } = useQuery({
+    queryKey: queryKeys.lyricSearch(scope),
+    queryFn: async ({ signal }) => (await api.searchLyrics({ query: search.trim(), library_id: scope.library_id, signal })).map((r) => r.track),
+    enabled: current,
+    // The last matches stay while the next search waits for typing to pause.
+    placeholderData: (previous) => previous,
+  });
+  return { matches: applies && status === 'success' ? data : NONE, searching: current && isFetching };
 }

@@ -1,23 +1,34 @@
+import { QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
+import { createElement, type ReactNode } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError, type ApiClient } from '../../../api';
+import { createQueryClient } from '../../../frame/queryClient';
+import { afterTrackEdit } from '../invalidate';
 import { browse } from '../browseStore';
 import { catalogue, fakeApi } from '../testing';
 import { type PageRequest, type PageState, useTrackPage } from './useTrackPage';
 
-const base: PageRequest = { libraryId: 'all', query: '', sort: 'title-asc', pageSize: 20, offset: 0, pendingJump: null, reloadToken: 0 };
+const base: PageRequest = { libraryId: 'all', query: '', sort: 'title-asc', pageSize: 20, offset: 0, pendingJump: null };
+
+export function withCache() {
+  const client = createQueryClient();
+  const wrapper = ({ children }: { children: ReactNode }) => createElement(QueryClientProvider, { client }, children);
+  return { client, wrapper };
+}
 
 function setup(api = fakeApi({ tracks: catalogue(60), initials: [], lyricMatches: [] })) {
   const seen: PageState[] = [];
+  const { client, wrapper } = withCache();
   const hook = renderHook(
     ({ request }) => {
       const page = useTrackPage(api as unknown as ApiClient, request, true);
       seen.push(page);
       return page;
     },
-    { initialProps: { request: base } },
+    { initialProps: { request: base }, wrapper },
   );
-  return { api, seen, ...hook };
+  return { api, seen, client, ...hook };
 }
 
 beforeEach(() => browse.reset());
@@ -62,16 +73,20 @@ describe('useTrackPage', () => {
   });
 
   it('keeps the rows and shows the error when a page of the same library fails', async () => {
-    const { api, result, rerender } = setup();
+    const { api, client, result, rerender } = setup();
     await waitFor(() => expect(result.current.tracks).toHaveLength(20));
     api.listTracks.mockRejectedValueOnce(new ApiError('网络错误'));
     rerender({ request: { ...base, offset: 20 } });
     await waitFor(() => expect(result.current.loading).toBe(false));
     expect(result.current.error).toBe('网络错误');
     expect(result.current.tracks[0].id).toBe('t1');
-    // Asking again (a reload) is busy again and clears the error on success.
-    rerender({ request: { ...base, offset: 20, reloadToken: 1 } });
-    expect(result.current.loading).toBe(true);
+    // Asking again (a track edit elsewhere makes the page stale) is busy again and clears the error on success.
+    let answer!: () => void;
+    const page = api.listTracks.getMockImplementation()!;
+    api.listTracks.mockImplementationOnce((p) => new Promise((ok) => (answer = () => ok(page(p)))));
+    act(() => void afterTrackEdit(client));
+    await waitFor(() => expect(result.current).toMatchObject({ loading: true, error: '网络错误' }));
+    await act(async () => answer());
     await waitFor(() => expect(result.current.loading).toBe(false));
     expect(result.current).toMatchObject({ error: null, loadedOffset: 20 });
   });
@@ -79,7 +94,7 @@ describe('useTrackPage', () => {
   it('moves an offset past the end to the last page', async () => {
     const setOffset = vi.spyOn(browse, 'setOffset');
     const api = fakeApi({ tracks: catalogue(30), initials: [], lyricMatches: [] });
-    renderHook(() => useTrackPage(api as unknown as ApiClient, { ...base, offset: 100 }, true));
+    renderHook(() => useTrackPage(api as unknown as ApiClient, { ...base, offset: 100 }, true), { wrapper: withCache().wrapper });
     await waitFor(() => expect(setOffset).toHaveBeenCalledWith(20));
   });
 

@@ -1,12 +1,15 @@
-// Loads the current page: newest request wins, out-of-range offsets settle on the last page,
-// and a letter jump that landed off its first track is corrected once from a fresh index.
-import { useLayoutEffect, useMemo, useRef, useState } from 'react';
-import { type ApiClient, describeError } from '../../../api';
+// Shows the current page from the answer cache: the newest request wins, out-of-range offsets
+// settle on the last page, and a letter jump that landed off its first track is corrected once
+// from a fresh index before the page is shown.
+import { hashKey, useQuery, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { type ApiClient, describeError, scopeKey } from '../../../api';
 import { browse } from '../browseStore';
 import type { InitialEntry } from '../initials';
 import { lastPageOffset } from '../paging';
 import { sortParams, type SortKey } from '../sort';
 import type { Track } from '../types';
+import { trackInitialsQuery, trackPageQuery } from './trackQueries';
 
 export interface PageRequest {
   libraryId: string;
@@ -15,7 +18,6 @@ export interface PageRequest {
   pageSize: number;
   offset: number;
   pendingJump: InitialEntry | null;
-  reloadToken: number;
 }
 
 export interface PageState {
@@ -27,7 +29,7 @@ export interface PageState {
   loadedOffset: number;
 }
 
-// What the hook keeps: the last answer (or failure) and the request it settled.
+// What the hook shows: the last answer (or failure) it accepted and the request it settled.
 interface Settled extends Omit<PageState, 'loading'> {
   key: string | null;
   libraryId: string | null;
@@ -39,69 +41,75 @@ export function libraryParam(libraryId: string): string | undefined {
   return libraryId === 'all' ? undefined : libraryId;
 }
 
-export function useTrackPage(api: ApiClient, request: PageRequest, enabled: boolean): PageState {
-  const [settled, setSettled] = useState<Settled>(EMPTY);
-  const generation = useRef(0);
-  const jumpRef = useRef(request.pendingJump);
-  jumpRef.current = request.pendingJump;
+/** The scope of a track list as the server and the cache keys see it. */
+export function browseScope(libraryId: string, query: string, sort: SortKey) {
+  const { sort: field, order } = sortParams(sort);
+  return scopeKey({ query: query.trim(), sort: field, order, library_id: libraryParam(libraryId) });
+}
 
-  const { libraryId, query, sort, pageSize, offset, reloadToken } = request;
+export function useTrackPage(api: ApiClient, request: PageRequest, enabled: boolean): PageState {
+  const client = useQueryClient();
+  const [settled, setSettled] = useState<Settled>(EMPTY);
+  const { libraryId, query, sort, pageSize, offset, pendingJump } = request;
+  const jumpRef = useRef(pendingJump);
+  useLayoutEffect(() => {
+    jumpRef.current = pendingJump;
+  }, [pendingJump]);
+
+  const scope = useMemo(() => browseScope(libraryId, query, sort), [libraryId, query, sort]);
+  const options = useMemo(() => trackPageQuery(api, scope, pageSize, offset), [api, scope, pageSize, offset]);
   // Loading is read off the request itself: the busy state shows in the same render as the
   // change that caused it, with no second render (and frame) while the request is out.
-  const key = JSON.stringify([libraryId, query, sort, pageSize, offset, reloadToken]);
+  const key = hashKey(options.queryKey);
 
-  // Started in the commit that changes the request: a search (a deferred render) would otherwise
-  // send it only after the next frame, in the passive effects' own task.
+  // Sent in the commit that changes the request: a search (a deferred render) would otherwise
+  // send it only after the next frame, when the cache's observer subscribes in the passive effects.
   useLayoutEffect(() => {
+    if (enabled) void client.prefetchQuery(options);
+  }, [client, enabled, options]);
+
+  const { data, error, dataUpdatedAt, errorUpdatedAt, isFetching } = useQuery({ ...options, enabled });
+
+  useEffect(() => {
     if (!enabled) return;
-    const mine = ++generation.current;
-    const controller = new AbortController();
-    const { sort: sortField, order } = sortParams(sort);
-    const scope = { query: query.trim(), sort: sortField, order, library_id: libraryParam(libraryId) };
-
+    if (error && errorUpdatedAt >= dataUpdatedAt) {
+      const message = describeError(error);
+      setSettled((s) => (s.libraryId === libraryId ? { ...s, error: message, key } : { ...EMPTY, error: message, key, libraryId }));
+      return;
+    }
+    if (!data) return;
+    let live = true;
     void (async () => {
-      try {
-        const page = await api.listTracks({ ...scope, limit: pageSize, offset, signal: controller.signal });
-        if (mine !== generation.current) return;
-        let tracks = page.tracks;
-        let total = page.total;
-        if (page.pagination === 'legacy') {
-          // The server sent everything: page it here.
-          total = tracks.length;
-          tracks = tracks.slice(offset, offset + pageSize);
+      const { tracks, total } = data;
+      if (total > 0 && tracks.length === 0 && offset > 0) {
+        const last = lastPageOffset(total, pageSize);
+        if (last !== offset) {
+          browse.setOffset(last);
+          return;
         }
-        if (total > 0 && tracks.length === 0 && offset > 0) {
-          const last = lastPageOffset(total, pageSize);
-          if (last !== offset) {
-            browse.setOffset(last);
-            return;
-          }
-        }
-        const jump = jumpRef.current;
-        if (jump && jump.offset === offset && jump.track_id && tracks[0]?.id !== jump.track_id) {
-          const index = await api.listTrackInitials({ ...scope, signal: controller.signal }).catch(() => null);
-          if (mine !== generation.current) return;
-          // A jump chosen meanwhile to this same offset sends no request of its own: this page
-          // settles it, uncorrected, rather than staying busy.
-          const fresh = jumpRef.current === jump ? index?.initials.find((e) => e.initial === jump.initial) : undefined;
-          if (fresh && fresh.track_id && fresh.offset !== undefined && fresh.offset !== offset) {
-            browse.jump(fresh, fresh.offset);
-            return;
-          }
-        }
-        const landed = jumpRef.current;
-        if (landed && landed.offset === offset) browse.jump(null, offset);
-        setSettled({ tracks, total: Math.max(total, tracks.length), error: null, loadedOffset: offset, key, libraryId });
-      } catch (error) {
-        if (mine !== generation.current) return;
-        const message = describeError(error);
-        setSettled((s) => (s.libraryId === libraryId ? { ...s, error: message, key } : { ...EMPTY, error: message, key, libraryId }));
       }
+      const jump = jumpRef.current;
+      if (jump && jump.offset === offset && jump.track_id && tracks[0]?.id !== jump.track_id) {
+        const index = await client.fetchQuery({ ...trackInitialsQuery(api, scope), staleTime: 0 }).catch(() => null);
+        if (!live) return;
+        // A jump chosen meanwhile to this same offset sends no request of its own: this page
+        // settles it, uncorrected, rather than staying busy.
+        const fresh = jumpRef.current === jump ? index?.initials.find((e) => e.initial === jump.initial) : undefined;
+        if (fresh && fresh.track_id && fresh.offset !== undefined && fresh.offset !== offset) {
+          browse.jump(fresh, fresh.offset);
+          return;
+        }
+      }
+      const landed = jumpRef.current;
+      if (landed && landed.offset === offset) browse.jump(null, offset);
+      setSettled({ tracks, total, error: null, loadedOffset: offset, key, libraryId });
     })();
-    return () => controller.abort();
-  }, [api, enabled, key, libraryId, query, sort, pageSize, offset]);
+    return () => {
+      live = false;
+    };
+  }, [api, client, enabled, data, dataUpdatedAt, error, errorUpdatedAt, key, libraryId, offset, pageSize, scope]);
 
-  const loading = enabled && settled.key !== key;
+  const loading = enabled && (settled.key !== key || isFetching);
   // Another library's tracks must not linger while the new one loads.
   const stale = loading && settled.libraryId !== null && settled.libraryId !== libraryId;
   return useMemo(

@@ -1,6 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ApiClient } from '../../../api';
+import { AnswerCache } from '../../../frame/testing';
 import { makeTrack } from '../testing';
 import { EditTrackDrawer } from './EditTrackDrawer';
 import { ScrapeDrawer } from './ScrapeDrawer';
@@ -26,6 +27,7 @@ describe('scrape and edit drawers as overlays', () => {
       ) : (
         <EditTrackDrawer api={api} track={track} onSaved={vi.fn()} onClose={onClose} />
       ),
+      { wrapper: AnswerCache },
     );
     expect(screen.getByRole('button', { name: close })).toHaveFocus();
     const dialog = screen.getByRole('dialog', { name: title });
@@ -45,6 +47,7 @@ describe('scrape and edit drawers as overlays', () => {
         <ScrapeDrawer api={api} track={track} onApplied={vi.fn()} onClose={closeScrape} />
         <EditTrackDrawer api={api} track={track} onSaved={vi.fn()} onClose={closeEdit} />
       </>,
+      { wrapper: AnswerCache },
     );
     fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
     window.removeEventListener('keydown', onWindowKey);

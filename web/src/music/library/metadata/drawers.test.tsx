@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ApiError, type ApiClient, normalizeScrapeCandidate } from '../../../api';
+import { AnswerCache } from '../../../frame/testing';
 import { makeTrack } from '../testing';
 import { EditTrackDrawer } from './EditTrackDrawer';
 import { ScrapeDrawer } from './ScrapeDrawer';
@@ -16,7 +17,7 @@ const candidates = (n: number) =>
 function scrape(api: Partial<Record<'searchScrape' | 'applyScrape', ReturnType<typeof vi.fn>>>) {
   const onApplied = vi.fn();
   const onClose = vi.fn();
-  render(<ScrapeDrawer api={api as unknown as ApiClient} track={track} onApplied={onApplied} onClose={onClose} />);
+  render(<ScrapeDrawer api={api as unknown as ApiClient} track={track} onApplied={onApplied} onClose={onClose} />, { wrapper: AnswerCache });
   return { onApplied, onClose };
 }
 
@@ -25,7 +26,7 @@ describe('ScrapeDrawer', () => {
     const searchScrape = vi.fn(async () => ({ track_id: 't1', candidates: candidates(2) }));
     scrape({ searchScrape });
     expect(await screen.findByText('2 个候选结果')).toBeInTheDocument();
-    expect(searchScrape).toHaveBeenCalledWith(track, { title: 'Old', artist: 'A', album: 'B', limit: undefined });
+    expect(searchScrape).toHaveBeenCalledWith(track, { title: 'Old', artist: 'A', album: 'B', limit: undefined, signal: expect.any(AbortSignal) });
     const card = screen.getByRole('article', { name: '候选 01：New 0' });
     expect(within(card).getByText('87%')).toBeInTheDocument();
     expect(within(card).getByRole('checkbox', { name: '选择年份' })).toBeChecked();

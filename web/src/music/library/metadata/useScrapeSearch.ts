@@ -1,6 +1,17 @@
 // Drawer search state: conditions, candidates, per-candidate field selections and applying.
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { type ApiClient, ApiError, describeError, type MetadataField, type ScrapeApplyResult, type ScrapeCandidate } from '../../../api';
+// Each search is one entry of the answer cache; a newer search (or closing the drawer) drops the
+// request of the one before.
+import { useQuery } from '@tanstack/react-query';
+import { useCallback, useMemo, useState } from 'react';
+import {
+  type ApiClient,
+  ApiError,
+  describeError,
+  type MetadataField,
+  queryKeys,
+  type ScrapeApplyResult,
+  type ScrapeCandidate,
+} from '../../../api';
 import type { Track } from '../types';
 import { applicableFields, drawerSelection, nextCandidateLimit } from './scrape';
 
@@ -15,6 +26,8 @@ export type DrawerStatus =
   | { kind: 'error'; message: string; missingEndpoint: boolean }
   | { kind: 'ready'; candidates: ScrapeCandidate[] };
 
+type Selections = Record<string, MetadataField[]>;
+
 export function conditionsOf(track: Track): Conditions {
   return { title: track.title ?? '', artist: track.artist ?? '', album: track.album ?? '' };
 }
@@ -24,49 +37,62 @@ function failure(error: unknown): DrawerStatus {
   return { kind: 'error', message: describeError(error), missingEndpoint: missing };
 }
 
-export function useScrapeDrawer(api: ApiClient, track: Track, onApplied: (message: string) => void) {
-  const [conditions, setConditions] = useState<Conditions>(() => conditionsOf(track));
-  const [status, setStatus] = useState<DrawerStatus>({ kind: 'loading' });
-  const [selections, setSelections] = useState<Record<string, MetadataField[]>>({});
-  const [applying, setApplying] = useState<string | null>(null);
-  const limitRef = useRef<number | null>(null);
-  const generation = useRef(0);
-  const conditionsRef = useRef(conditions);
-  conditionsRef.current = conditions;
+/** A search as sent: the conditions at the time, the candidate limit, and which press it was. */
+interface Sent {
+  conditions: Conditions;
+  limit: number | null;
+  press: number;
+}
 
-  const search = useCallback(
-    async (limit: number | null) => {
-      const mine = ++generation.current;
-      limitRef.current = limit;
-      setStatus({ kind: 'loading' });
-      try {
-        const result = await api.searchScrape(track, { ...conditionsRef.current, limit: limit ?? undefined });
-        if (mine !== generation.current) return;
-        const next: Record<string, MetadataField[]> = {};
-        result.candidates.forEach((c, i) => (next[candidateKey(c, i)] = drawerSelection(c)));
-        setSelections(next);
-        setStatus({ kind: 'ready', candidates: result.candidates });
-      } catch (error) {
-        if (mine === generation.current) setStatus(failure(error));
-      }
-    },
-    [api, track],
+function initialSelections(candidates: readonly ScrapeCandidate[]): Selections {
+  const out: Selections = {};
+  candidates.forEach((c, i) => (out[candidateKey(c, i)] = drawerSelection(c)));
+  return out;
+}
+
+const NO_CANDIDATES: ScrapeCandidate[] = [];
+
+export function useScrapeDrawer(api: ApiClient, track: Track, onApplied: (message: string) => void) {
+  // Opening for a track starts with that track's own tags (the drawer is mounted per track).
+  const [conditions, setConditions] = useState<Conditions>(() => conditionsOf(track));
+  const [sent, setSent] = useState<Sent>(() => ({ conditions: conditionsOf(track), limit: null, press: 0 }));
+  const [applying, setApplying] = useState<string | null>(null);
+  const [applyError, setApplyError] = useState<unknown>(null);
+
+  const query = useQuery({
+    queryKey: queryKeys.scrapeSearch(track.id, { ...sent.conditions, limit: sent.limit ?? undefined, press: sent.press }),
+    queryFn: ({ signal }) => api.searchScrape(track, { ...sent.conditions, limit: sent.limit ?? undefined, signal }),
+    // Every press asks the sources again; an answer nobody shows is not kept.
+    gcTime: 0,
+  });
+  const candidates = query.status === 'success' ? query.data.candidates : NO_CANDIDATES;
+
+  // Field choices belong to the answer they were made on: a new answer starts from its defaults.
+  const [edited, setEdited] = useState<{ candidates: readonly ScrapeCandidate[]; selections: Selections } | null>(null);
+  const selections = useMemo(
+    () => (edited && edited.candidates === candidates ? edited.selections : initialSelections(candidates)),
+    [edited, candidates],
   );
 
-  // Opening for a track starts over with that track's own tags.
-  useEffect(() => {
-    conditionsRef.current = conditionsOf(track);
-    setConditions(conditionsRef.current);
-    void search(null);
-    return () => {
-      generation.current++;
-    };
-  }, [track, search]);
+  const status: DrawerStatus = useMemo(() => {
+    if (applyError !== null) return failure(applyError);
+    if (query.isFetching || query.status === 'pending') return { kind: 'loading' };
+    if (query.status === 'error') return failure(query.error);
+    return { kind: 'ready', candidates };
+  }, [applyError, query.isFetching, query.status, query.error, candidates]);
+
+  const search = useCallback(
+    (limit: number | null) => {
+      setApplyError(null);
+      setSent((s) => ({ conditions, limit, press: s.press + 1 }));
+    },
+    [conditions],
+  );
 
   const more = useCallback(() => {
     const shown = status.kind === 'ready' ? status.candidates.length : 0;
-    void search(nextCandidateLimit(limitRef.current, shown));
-  }, [search, status]);
+    search(nextCandidateLimit(sent.limit, shown));
+  }, [search, sent.limit, status]);
 
   const apply = useCallback(
     async (candidate: ScrapeCandidate, key: string, chosen: MetadataField[]) => {
@@ -79,8 +105,7 @@ export function useScrapeDrawer(api: ApiClient, track: Track, onApplied: (messag
         const result: ScrapeApplyResult = await api.applyScrape(track.id, candidate, fields);
         onApplied(result.message ?? `已从 ${candidate.provider} 应用 ${result.applied_fields.length} 个字段`);
       } catch (error) {
-        generation.current++;
-        setStatus(failure(error));
+        setApplyError(error);
       } finally {
         setApplying(null);
       }
@@ -88,17 +113,22 @@ export function useScrapeDrawer(api: ApiClient, track: Track, onApplied: (messag
     [api, track.id, applying, onApplied],
   );
 
-  const toggleField = useCallback((key: string, field: MetadataField, on: boolean) => {
-    setSelections((all) => {
-      const current = all[key] ?? [];
-      const next = on ? (current.includes(field) ? current : [...current, field]) : current.filter((f) => f !== field);
-      return { ...all, [key]: next };
-    });
-  }, []);
+  const edit = useCallback(
+    (key: string, change: (current: MetadataField[]) => MetadataField[]) =>
+      setEdited((prev) => {
+        const base = prev && prev.candidates === candidates ? prev.selections : initialSelections(candidates);
+        return { candidates, selections: { ...base, [key]: change(base[key] ?? []) } };
+      }),
+    [candidates],
+  );
 
-  const selectApplicable = useCallback((key: string, candidate: ScrapeCandidate) => {
-    setSelections((all) => ({ ...all, [key]: applicableFields(candidate) }));
-  }, []);
+  const toggleField = useCallback(
+    (key: string, field: MetadataField, on: boolean) =>
+      edit(key, (current) => (on ? (current.includes(field) ? current : [...current, field]) : current.filter((f) => f !== field))),
+    [edit],
+  );
+
+  const selectApplicable = useCallback((key: string, candidate: ScrapeCandidate) => edit(key, () => applicableFields(candidate)), [edit]);
 
   return { conditions, setConditions, status, selections, applying, search, more, apply, toggleField, selectApplicable };
 }

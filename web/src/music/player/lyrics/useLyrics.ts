@@ -1,5 +1,8 @@
-// Loads and parses one track's lyrics; an answer for a previous track is dropped.
-import { useEffect, useState } from 'react';
+// Loads and parses one track's lyrics through the answer cache: the drawer and the full player
+// showing the same track share one request, and an answer for a previous track never shows.
+import { useQuery } from '@tanstack/react-query';
+import { useMemo } from 'react';
+import { queryKeys } from '../../../api';
 import { ApiError } from '../../../api/core/errors';
 import type { LyricsText } from '../../../api/lyrics';
 import { parseLyrics } from './parse';
@@ -12,33 +15,31 @@ export type LyricsState =
   | { status: 'error'; error: unknown }
   | { status: 'ready'; encoding: string; lines: LyricLine[] };
 
-export function useLyrics(fetchLyrics: (id: string) => Promise<LyricsText>, trackId: string | null): LyricsState {
-  const [state, setState] = useState<{ id: string | null; value: LyricsState }>({ id: null, value: { status: 'idle' } });
-  useEffect(() => {
-    if (!trackId) {
-      setState({ id: null, value: { status: 'idle' } });
-      return;
-    }
-    let current = true;
-    setState({ id: trackId, value: { status: 'loading' } });
-    fetchLyrics(trackId).then(
-      (answer) => {
-        if (!current) return;
-        const lines = answer.content.trim() ? parseLyrics(answer.content) : [];
-        setState({
-          id: trackId,
-          value: lines.length > 0 ? { status: 'ready', encoding: answer.encoding.trim() || 'UTF-8', lines } : { status: 'empty' },
-        });
-      },
-      (error: unknown) => {
-        if (!current) return;
-        const notFound = error instanceof ApiError && error.status === 404;
-        setState({ id: trackId, value: notFound ? { status: 'empty', notFound: error } : { status: 'error', error } });
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [fetchLyrics, trackId]);
-  return state.id === trackId ? state.value : trackId ? { status: 'loading' } : { status: 'idle' };
+type Fetched = { kind: 'text'; answer: LyricsText } | { kind: 'missing'; error: ApiError };
+
+export function useLyrics(
+  fetchLyrics: (id: string, call?: { signal?: AbortSignal }) => Promise<LyricsText>,
+  trackId: string | null,
+): LyricsState {
+  const { data, error, status } = useQuery({
+    queryKey: queryKeys.lyrics(trackId ?? ''),
+    queryFn: async ({ signal }): Promise<Fetched> => {
+      try {
+        return { kind: 'text', answer: await fetchLyrics(trackId ?? '', { signal }) };
+      } catch (e) {
+        // No lyrics file is an answer worth keeping, not a failure.
+        if (e instanceof ApiError && e.status === 404) return { kind: 'missing', error: e };
+        throw e;
+      }
+    },
+    enabled: trackId !== null && trackId !== '',
+  });
+  return useMemo((): LyricsState => {
+    if (!trackId) return { status: 'idle' };
+    if (status === 'error') return { status: 'error', error };
+    if (status !== 'success') return { status: 'loading' };
+    if (data.kind === 'missing') return { status: 'empty', notFound: data.error };
+    const lines = data.answer.content.trim() ? parseLyrics(data.answer.content) : [];
+    return lines.length > 0 ? { status: 'ready', encoding: data.answer.encoding.trim() || 'UTF-8', lines } : { status: 'empty' };
+  }, [trackId, status, data, error]);
 }

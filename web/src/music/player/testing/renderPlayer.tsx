@@ -2,7 +2,8 @@
 import { render } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { vi } from 'vitest';
-import { FrameContext, type FrameValue } from '../../../frame/FrameContext';
+import type { FrameValue } from '../../../frame/FrameContext';
+import { TestFrame } from '../../../frame/testing';
 import { MusicPlayerProvider } from '../PlayerProvider';
 import { fakeApi } from './fakeApi';
 import type { Track } from '../track';
@@ -31,9 +32,9 @@ export function renderPlayer(ui: ReactNode, tracks: Track[], frameOverrides: Par
     ...frameOverrides,
   } as unknown as FrameValue;
   const view = render(
-    <FrameContext.Provider value={frame}>
+    <TestFrame value={frame}>
       <MusicPlayerProvider>{ui}</MusicPlayerProvider>
-    </FrameContext.Provider>,
+    </TestFrame>,
   );
   return { ...view, api, notices, frame };
 }

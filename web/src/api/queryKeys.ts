@@ -1,0 +1,32 @@
+// Keys of the cached server answers, one factory per resource. Every key of a resource starts
+// with the resource's root, so a mutation can drop all its answers by that prefix.
+import type { TrackScope } from './tracks';
+
+/** What decides a track list: the scope without its signal, with empty values left out. */
+export type ScopeKey = Readonly<Omit<TrackScope, 'signal'>>;
+
+export function scopeKey(scope: TrackScope): ScopeKey {
+  const out: Record<string, string> = {};
+  for (const name of ['query', 'sort', 'order', 'library_id'] as const) {
+    const value = scope[name];
+    if (value !== undefined && value !== '') out[name] = value;
+  }
+  return out;
+}
+
+export const queryKeys = {
+  libraries: () => ['libraries'] as const,
+  libraryStatus: () => ['library-status'] as const,
+  mediaFeatures: () => ['media-features'] as const,
+  /** Everything derived from the catalogue of tracks: pages, index, counts, ID lists, searches. */
+  tracks: () => ['tracks'] as const,
+  trackCount: () => ['tracks', 'count'] as const,
+  trackPage: (scope: ScopeKey, limit: number, offset: number) => ['tracks', 'page', scope, limit, offset] as const,
+  trackInitials: (scope: ScopeKey) => ['tracks', 'initials', scope] as const,
+  trackStatistics: (scope: ScopeKey) => ['tracks', 'statistics', scope] as const,
+  trackIds: (scope: ScopeKey) => ['tracks', 'ids', scope] as const,
+  lyricSearch: (scope: ScopeKey) => ['tracks', 'lyric-search', scope] as const,
+  lyrics: (trackId: string) => ['lyrics', trackId] as const,
+  scrapeSearch: (trackId: string, conditions: Readonly<Record<string, string | number | undefined>>) =>
+    ['scrape-search', trackId, conditions] as const,
+};

@@ -1,0 +1,39 @@
+// The cache of server answers: one per signed-in session, so one user's answers never reach
+// another's.
+import { QueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
+
+export function createQueryClient(): QueryClient {
+  return new QueryClient({
+    defaultOptions: {
+      queries: {
+        // The request core already re-sends a gateway placeholder; a second layer of retries
+        // would only multiply a failure's wait.
+        retry: false,
+        // Lists change through this client's own writes and the server's library events, both of
+        // which invalidate what they touch; focus and reconnects are no reason to ask again.
+        refetchOnWindowFocus: false,
+        refetchOnReconnect: false,
+        // The NAS is on the LAN: the browser's idea of being offline says nothing about it.
+        networkMode: 'always',
+      },
+      mutations: { retry: false, networkMode: 'always' },
+    },
+  });
+}
+
+/**
+ * The answer cache of the current session: a new one whenever the signed-in user changes (or
+ * nobody is signed in), and the previous one emptied, so one user's answers never reach another's.
+ */
+export function useSessionQueryClient(session: string | null): QueryClient {
+  const [current, setCurrent] = useState(() => ({ session, client: createQueryClient() }));
+  let active = current;
+  if (current.session !== session) {
+    active = { session, client: createQueryClient() };
+    setCurrent(active);
+  }
+  const { client } = active;
+  useEffect(() => () => client.clear(), [client]);
+  return client;
+}
