@@ -91,6 +91,26 @@ describe('useTrackPage', () => {
     expect(result.current).toMatchObject({ error: null, loadedOffset: 20 });
   });
 
+  it.each([
+    ['another library', { libraryId: 'lib-2' }],
+    ['another search', { query: 'Song t5' }],
+  ])('never shows an answer that arrives late for the request before the switch to %s', async (_name, change) => {
+    const { api, result, rerender } = setup();
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    let releaseOld!: () => void;
+    api.listTracks.mockImplementationOnce(
+      () => new Promise((ok) => (releaseOld = () => ok({ tracks: catalogue(20, 'old'), total: 20, pagination: 'paged' as const }))),
+    );
+    rerender({ request: { ...base, offset: 20 } });
+    await waitFor(() => expect(api.listTracks).toHaveBeenCalledTimes(2));
+    rerender({ request: { ...base, ...change } });
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    const shown = result.current.tracks.map((t) => t.id);
+    await act(async () => releaseOld());
+    expect(result.current.tracks.map((t) => t.id)).toEqual(shown);
+    expect(shown.some((id) => id.startsWith('old'))).toBe(false);
+  });
+
   it('moves an offset past the end to the last page', async () => {
     const setOffset = vi.spyOn(browse, 'setOffset');
     const api = fakeApi({ tracks: catalogue(30), initials: [], lyricMatches: [] });
