@@ -1,6 +1,7 @@
 #include "service.hpp"
 
 #include "config.hpp"
+#include "leak_check.hpp"
 #include "listeners.hpp"
 #include "log.hpp"
 #include "proxy.hpp"
@@ -28,6 +29,7 @@ constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 constexpr auto kShutdownBudget = std::chrono::seconds(10);
 
 [[noreturn]] void exitNow(int status) {
+    checkLeaksBeforeExit();
     std::fflush(nullptr);
     std::_Exit(status);
 }

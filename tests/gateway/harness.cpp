@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -126,10 +127,19 @@ GatewayProcess::GatewayProcess(const std::map<std::string, std::string>& env, co
 }
 
 GatewayProcess::~GatewayProcess() {
-    if (pid_ > 0 && !reaped_) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    // Let it end by itself: the sanitized build checks for leaks on the way out, and a report is
+    // only complete once the process has ended.
+    if (!reaped_) {
+        ::kill(pid_, SIGTERM);
+        wait(15);
     }
+    expectNoSanitizerReport(err());
+}
+
+void expectNoSanitizerReport(const std::string& err) {
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;  // AddressSanitizer, LeakSanitizer, ...
+    EXPECT_EQ(err.find("runtime error:"), std::string::npos) << err;  // UndefinedBehaviorSanitizer
 }
 
 void GatewayProcess::signal(int sig) {
@@ -189,16 +199,18 @@ int Recorded::count(const std::string& name) const {
     return n;
 }
 
-FakeUpstream::FakeUpstream(Handler h) : handler_(std::move(h)) {
+FakeUpstream::FakeUpstream(Handler h, int port) : handler_(std::move(h)) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listenFd_, 128);
-    socklen_t len = sizeof a;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    // A given port that is taken leaves port() at 0 (the accept loop then ends at once).
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listenFd_, 128) == 0) {
+        socklen_t len = sizeof a;
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
     acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -418,11 +430,9 @@ RunningGateway::RunningGateway(const std::string& upstreamURL, bool lan, std::ma
 namespace fnostest {
 
 RunningGateway::~RunningGateway() {
-    // Let it finish so a sanitizer report is complete before it is read.
+    // Sanitizer reports are checked when the process object goes.
     proc->signal(SIGTERM);
     std::string err = proc->wait(15).err;
-    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
-    EXPECT_EQ(err.find("runtime error:"), std::string::npos) << err;
     EXPECT_EQ(err.find("panic serving"), std::string::npos) << err;
 }
 

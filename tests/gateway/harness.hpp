@@ -30,10 +30,14 @@ struct ChildResult {
     std::string err;
 };
 
+// Fails the current test when `err` holds a sanitizer report (leaks included).
+void expectNoSanitizerReport(const std::string& err);
+
 class GatewayProcess {
 public:
     // Starts the executable with exactly `env` (plus PATH and TZ) and `args`.
     GatewayProcess(const std::map<std::string, std::string>& env, const std::vector<std::string>& args = {});
+    // Ends the process with SIGTERM unless it has ended, and fails the test on a sanitizer report.
     ~GatewayProcess();
     void signal(int sig);
     // Waits for the exit status (killing it after `seconds`).
@@ -69,7 +73,8 @@ class FakeUpstream {
 public:
     // Handles one request on a connected socket fd; returns false to close the connection.
     using Handler = std::function<bool(const Recorded&, int fd)>;
-    explicit FakeUpstream(Handler h = nullptr);
+    // `port` 0: an ephemeral one. A given port that is taken leaves port() at 0.
+    explicit FakeUpstream(Handler h = nullptr, int port = 0);
     ~FakeUpstream();
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
