@@ -63,7 +63,7 @@ struct Worker {
                 if (r.status != 200 || r.body.size() != favicon) what = "file";
             } else if (kind < 30) {
                 r = c.exchange(get(base + "/favicon.ico", "Range: bytes=0-99\r\n"));
-                if (r.status != 206 || r.body.size() != 100) what = "range";
+                if (r.status != 206 || r.body.size() != std::min<std::size_t>(favicon, 100)) what = "range";
             } else if (kind < 32) {
                 r = c.exchange(get(base + "/favicon.ico", "Range: bytes=0-0,5-9\r\n"));
                 if (r.status != 206 || r.headers[boost::beast::http::field::content_type].find("multipart/byteranges") != 0)

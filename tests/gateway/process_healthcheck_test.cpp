@@ -98,14 +98,13 @@ TEST(Healthcheck, SilentUpstreamFailsAfterTheLimit) {
 }
 
 TEST(Healthcheck, DefaultUpstreamIsLoopbackPort39217) {
-    // A development upstream may be running there; otherwise the error names the default probe URL.
+    FakeUpstream up(nullptr, 39217);
+    if (up.port() == 0) GTEST_SKIP() << "127.0.0.1:39217 is taken (a development upstream is running)";
     auto r = runGateway({}, {"healthcheck"});
-    if (r.status != 0) {
-        EXPECT_EQ(r.status, 1);
-        bool named = r.err.rfind("Get \"http://127.0.0.1:39217/healthz\": ", 0) == 0 ||
-                     r.err.rfind("upstream healthcheck returned status ", 0) == 0;
-        EXPECT_TRUE(named) << r.err;
-    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(up.requests().size(), 1u);
+    EXPECT_EQ(up.requests()[0].target, "/healthz");
 }
 
 }  // namespace

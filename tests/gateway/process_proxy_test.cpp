@@ -258,33 +258,38 @@ TEST(GatewayProxy, UpstreamDownGives502AndWebStillServed) {
     // The web UI does not depend on the upstream.
     auto c = g.socket();
     auto r = c.exchange(get("/app/tunebarn/library"));
-    EXPECT_NE(r.status, 502);
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["Content-Type"], "text/html; charset=utf-8");
+    EXPECT_EQ(r.headers["Cache-Control"], "no-store");
+    EXPECT_NE(r.body.find("<html"), std::string::npos) << r.body.substr(0, 200);
 }
 
 TEST(GatewayProxy, EventStreamArrivesEventByEvent) {
-    Latch firstSeen;
-    FakeUpstream up([&](const Recorded&, int fd) {
+    // One latch per listener: each stream's second event is only sent once its client holds the first.
+    Latch socketSaw, lanSaw;
+    FakeUpstream up([&](const Recorded& r, int fd) {
+        Latch& firstSeen = r.target.ends_with("via=lan") ? lanSaw : socketSaw;
         FakeUpstream::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream; charset=utf-8\r\n"
                                "Transfer-Encoding: chunked\r\n\r\n");
         FakeUpstream::send(fd, "d\r\ndata: first\n\n\r\n");
-        // The second event is only sent once the client holds the first one.
         if (!firstSeen.wait(20)) return false;
         FakeUpstream::send(fd, "e\r\ndata: second\n\n\r\n0\r\n\r\n");
         return true;
     });
     RunningGateway g(up.url());
     ASSERT_TRUE(g.started);
-    for (bool viaSocket : {true}) {
+    for (bool viaSocket : {true, false}) {
         auto c = viaSocket ? g.socket() : g.lan();
-        c.send(get("/app/tunebarn/api/v1/events"));
+        c.send(get(viaSocket ? "/app/tunebarn/api/v1/events?via=socket" : "/api/v1/events?via=lan"));
         std::string got = c.readUntil("data: first");
-        EXPECT_NE(got.find("data: first"), std::string::npos) << got;
-        EXPECT_NE(got.find("Transfer-Encoding: chunked"), std::string::npos) << got;
-        firstSeen.open();
+        EXPECT_NE(got.find("data: first"), std::string::npos) << viaSocket << got;
+        EXPECT_NE(got.find("Transfer-Encoding: chunked"), std::string::npos) << viaSocket << got;
+        EXPECT_EQ(got.find("data: second"), std::string::npos) << viaSocket << got;
+        (viaSocket ? socketSaw : lanSaw).open();
         got = c.readUntil("\r\n0\r\n\r\n");
-        EXPECT_NE(got.find("data: second"), std::string::npos) << got;
+        EXPECT_NE(got.find("data: second"), std::string::npos) << viaSocket << got;
     }
+    EXPECT_EQ(up.requests().size(), 2u);
 }
 
 TEST(GatewayProxy, UnknownLengthAnswersAreStreamed) {
@@ -365,10 +370,24 @@ TEST(GatewayProxy, UpgradeJoinsBothConnections) {
     c.send("ping");
     EXPECT_NE(c.readUntil("echo:ping").find("echo:ping"), std::string::npos);
 
-    auto bad = g.lan();
-    auto r = bad.exchange("GET /api/ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: web\x01socket\r\n\r\n");
-    // The parser refuses control bytes in values before the proxy sees them; either way nothing is switched.
-    EXPECT_TRUE(r.status == 400 || r.status == 502) << r.status;
+    // A control byte is no field value at all: the head is refused before routing. A byte past
+    // ASCII is a valid field value but no printable protocol name: the proxy refuses to pass it on.
+    struct Case {
+        const char* name;
+        std::string protocol;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"control byte", "web\x01socket", 400, "400 Bad Request"},
+        {"byte past ASCII", "web\xc3\xa9socket", 502, ""},
+    };
+    for (const auto& k : cases) {
+        auto bad = g.lan();
+        auto r = bad.exchange("GET /api/ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: " + k.protocol + "\r\n\r\n");
+        EXPECT_EQ(r.status, k.status) << k.name;
+        EXPECT_EQ(r.body, k.body) << k.name;
+    }
+    EXPECT_EQ(up.requests().size(), 1u);  // only the good upgrade reached the upstream
 }
 
 TEST(GatewayProxy, ClientGoingAwayCancelsTheUpstreamRequest) {
