@@ -145,3 +145,17 @@ export function readAudiobookView(): AudiobookView {
 export function readSupportVisited(): boolean {
   return readText(STORAGE_KEYS.supportVisited) === 'true';
 }
+
+/** Moves a value kept under an earlier key of another shape (the new key wins when both exist). */
+export function migrateLegacyKey(key: string, legacyKey: string): void {
+  const s = store();
+  if (!s) return;
+  try {
+    const legacy = s.getItem(legacyKey);
+    if (legacy === null) return;
+    if (s.getItem(key) === null) s.setItem(key, legacy);
+    s.removeItem(legacyKey);
+  } catch {
+    // storage unavailable
+  }
+}

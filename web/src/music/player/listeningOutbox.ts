@@ -1,5 +1,5 @@
 import type { ListeningEvent } from './listeningEvents';
-import { migrateLegacyKey, readJson, writeItem } from './storage';
+import { migrateLegacyKey, readJson, writeText } from '../../frame/storage';
 
 /** Where finished listening stretches go. The delivery side replaces the local one. */
 export interface ListeningSink {
@@ -32,14 +32,20 @@ export function readOutbox(userKey: string): ListeningEvent[] {
   return stored.filter(isEvent).map((e) => ({ ...e, listened_ms: Math.floor(e.listened_ms) }));
 }
 
-/** Keeps every event in the user's local outbox until delivery takes them; nothing is dropped. */
+/**
+ * Most events the local outbox keeps: beyond it the oldest go, so a long time offline neither
+ * fills the browser's storage nor makes every write rewrite an ever longer list.
+ */
+export const OUTBOX_LIMIT = 500;
+
+/** Keeps the user's events in the local outbox until delivery takes them, the newest OUTBOX_LIMIT at most. */
 export function localListeningSink(userKey: string): ListeningSink {
   return {
     record(event) {
       if (!userKey) return;
       const events = readOutbox(userKey);
       events.push(event);
-      writeItem(outboxKey(userKey), JSON.stringify(events));
+      writeText(outboxKey(userKey), JSON.stringify(events.slice(-OUTBOX_LIMIT)));
     },
   };
 }

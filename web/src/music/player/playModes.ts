@@ -1,4 +1,4 @@
-import { migrateLegacyKey, readItem, writeItem } from './storage';
+import { migrateLegacyKey, readText, writeText } from '../../frame/storage';
 
 export type PlayMode = 'order' | 'list-loop' | 'single-loop' | 'shuffle';
 
@@ -30,10 +30,10 @@ export function nextPlayMode(mode: PlayMode): PlayMode {
 
 export function loadPlayMode(): PlayMode {
   migrateLegacyKey(MODE_KEY, 'oakreel.play-mode');
-  return parsePlayMode(readItem(MODE_KEY));
+  return parsePlayMode(readText(MODE_KEY));
 }
 
 export function savePlayMode(mode: PlayMode): void {
   migrateLegacyKey(MODE_KEY, 'oakreel.play-mode');
-  writeItem(MODE_KEY, mode);
+  writeText(MODE_KEY, mode);
 }

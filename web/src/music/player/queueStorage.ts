@@ -1,5 +1,5 @@
 import { uniqueIds } from './queueRules';
-import { migrateLegacyKey, readJson, writeItem } from './storage';
+import { migrateLegacyKey, readJson, writeText } from '../../frame/storage';
 
 const QUEUE_KEY = 'tunebarn.queue';
 const RESUME_KEY = 'tunebarn.playback-resume';
@@ -31,7 +31,7 @@ export function loadQueue(): StoredQueue {
 export function saveQueue(trackIds: readonly string[], currentIndex: number): void {
   migrateLegacyKey(QUEUE_KEY, 'oakreel.queue');
   const index = Number.isInteger(currentIndex) && currentIndex >= 0 && currentIndex < trackIds.length ? currentIndex : -1;
-  writeItem(QUEUE_KEY, JSON.stringify({ trackIds, currentIndex: index }));
+  writeText(QUEUE_KEY, JSON.stringify({ trackIds, currentIndex: index }));
 }
 
 export function parseResumePoint(value: unknown): ResumePoint | null {
@@ -48,5 +48,5 @@ export function loadResumePoint(): ResumePoint | null {
 
 export function saveResumePoint(trackId: string, position: number): void {
   const p = Number.isFinite(position) && position >= 0 ? position : 0;
-  writeItem(RESUME_KEY, JSON.stringify({ trackId, position: p }));
+  writeText(RESUME_KEY, JSON.stringify({ trackId, position: p }));
 }

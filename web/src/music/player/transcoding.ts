@@ -1,4 +1,4 @@
-import { readJson, writeItem } from './storage';
+import { readJson, writeText } from '../../frame/storage';
 
 export type TranscodeFormat = 'mp3' | 'aac' | 'opus';
 export type NetworkStrategy = 'direct' | 'transcode';
@@ -57,7 +57,7 @@ export function loadTranscodingSettings(): TranscodingSettings {
 export function saveTranscodingSettings(settings: TranscodingSettings): TranscodingSettings {
   const record = parseTranscodingSettings(settings);
   memoryCopy = record;
-  writeItem(TRANSCODING_KEY, JSON.stringify(record));
+  writeText(TRANSCODING_KEY, JSON.stringify(record));
   window.dispatchEvent(new CustomEvent(TRANSCODING_EVENT, { detail: record }));
   return record;
 }

@@ -1,4 +1,4 @@
-import { migrateLegacyKey, readItem, writeItem } from '../storage';
+import { migrateLegacyKey, readText, writeText } from '../../../frame/storage';
 
 export const SIMULATE_KEY = 'tunebarn.lyrics.simulateTiming';
 export const ACTIVE_COLOR_KEY = 'tunebarn.lyrics.activeColor';
@@ -37,14 +37,14 @@ function migrate(): void {
 export function loadLyricPrefs(): LyricPrefs {
   migrate();
   return {
-    simulateTiming: readItem(SIMULATE_KEY) !== 'false',
-    activeColor: readItem(ACTIVE_COLOR_KEY) ?? '',
-    baseColor: readItem(BASE_COLOR_KEY) ?? '',
+    simulateTiming: readText(SIMULATE_KEY) !== 'false',
+    activeColor: readText(ACTIVE_COLOR_KEY) ?? '',
+    baseColor: readText(BASE_COLOR_KEY) ?? '',
   };
 }
 
 export function saveLyricPrefs(prefs: LyricPrefs): void {
-  writeItem(SIMULATE_KEY, prefs.simulateTiming ? 'true' : 'false');
-  writeItem(ACTIVE_COLOR_KEY, prefs.activeColor);
-  writeItem(BASE_COLOR_KEY, prefs.baseColor);
+  writeText(SIMULATE_KEY, prefs.simulateTiming ? 'true' : 'false');
+  writeText(ACTIVE_COLOR_KEY, prefs.activeColor);
+  writeText(BASE_COLOR_KEY, prefs.baseColor);
 }
