@@ -106,7 +106,7 @@ function OpenFullPlayer() {
           ) : pane === 'lyrics' ? (
             <LyricsPane lyrics={lyrics} position={state.currentTime} prefs={prefs} onSeek={engine.seek} />
           ) : (
-            <QueuePane queue={state.queue} queueIds={state.queueIds} queueIndex={state.queueIndex} onPlay={playQueueIndex} resolve={engine.resolveTracksByIds} />
+            <QueuePane queue={state.queue} queueIds={state.queueIds} queueIndex={state.queueIndex} onPlay={playQueueIndex} resolve={engine.preloadTracks} />
           )}
         </div>
 

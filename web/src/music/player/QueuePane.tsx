@@ -1,12 +1,17 @@
-// The full player's queue: every resolved entry, each playing its own queue position.
-import { memo, useEffect, useMemo } from 'react';
+// The full player's queue: every resolved entry, each playing its own queue position. Only the
+// rows in view are rendered, so a queue of thousands opens and scrolls without stalling.
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { Icon } from '../../frame/Icon';
+import { rowWindow, scrollToRow } from '../shared/windowing';
 import { trackDuration } from './engine';
 import { usePlayerExtensions } from './extensions';
 import { artistLabel, formatTime, type Track } from './track';
 
 /** How many queue entries around the current one the pane looks up while it is shown. */
 const RESOLVE_WINDOW = 2000;
+/** Fixed row height (FullPlayer.css `.music-player-queue__list > li`). */
+export const QUEUE_ROW_HEIGHT = 56;
+const OVERSCAN = 6;
 
 interface Props {
   queue: readonly Track[];
@@ -32,6 +37,65 @@ export const QueuePane = memo(function QueuePane({ queue, queueIds, queueIndex, 
     resolve(queueIds.slice(start, start + RESOLVE_WINDOW)).catch(() => {});
   }, [resolve, queueIds, queueIndex]);
 
+  const listRef = useRef<HTMLOListElement>(null);
+  const [view, setView] = useState({ top: 0, height: 0 });
+  const frame = useRef(0);
+  const measure = useCallback(() => {
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(() => {
+      const list = listRef.current;
+      if (list) setView((v) => (v.top === list.scrollTop && v.height === list.clientHeight ? v : { top: list.scrollTop, height: list.clientHeight }));
+    });
+  }, []);
+  useEffect(() => () => cancelAnimationFrame(frame.current), []);
+
+  const hasRows = rows.length > 0;
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (!list) return;
+    setView({ top: list.scrollTop, height: list.clientHeight });
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(list);
+    return () => observer.disconnect();
+  }, [measure, hasRows]);
+
+  // Arrow keys move between rows, bringing rows outside the window into it first.
+  const [focusRow, setFocusRow] = useState<number | null>(null);
+  useEffect(() => {
+    if (focusRow === null) return;
+    const button = listRef.current?.querySelector<HTMLButtonElement>(`[data-row="${focusRow}"]`);
+    if (button) {
+      button.focus();
+      setFocusRow(null);
+    }
+  }, [focusRow]);
+  const onKeyDown = (event: KeyboardEvent<HTMLOListElement>) => {
+    const from = Number((event.target as HTMLElement).dataset.row);
+    if (!Number.isInteger(from)) return;
+    const last = rows.length - 1;
+    const to =
+      event.key === 'ArrowDown' ? Math.min(last, from + 1)
+      : event.key === 'ArrowUp' ? Math.max(0, from - 1)
+      : event.key === 'Home' ? 0
+      : event.key === 'End' ? last
+      : null;
+    if (to === null) return;
+    event.preventDefault();
+    const list = listRef.current;
+    if (list) {
+      const top = scrollToRow(to, list.scrollTop, list.clientHeight, QUEUE_ROW_HEIGHT);
+      if (top !== null) {
+        list.scrollTop = top;
+        setView({ top, height: list.clientHeight });
+      }
+    }
+    setFocusRow(to);
+  };
+
+  const win = rowWindow(view.top, view.height, rows.length, QUEUE_ROW_HEIGHT, OVERSCAN);
+  const shown = rows.slice(win.start, win.end);
+
   return (
     <section className="music-player-queue" aria-label="播放队列">
       <header className="music-player-queue__header">
@@ -42,15 +106,23 @@ export const QueuePane = memo(function QueuePane({ queue, queueIds, queueIndex, 
       {rows.length === 0 ? (
         <p className="music-player-queue__empty muted">队列为空</p>
       ) : (
-        <ol className="music-player-queue__list">
-          {rows.map(({ track, position }, i) => {
+        <ol
+          ref={listRef}
+          className="music-player-queue__list"
+          style={{ paddingTop: win.before, paddingBottom: win.after }}
+          onScroll={measure}
+          onKeyDown={onKeyDown}
+        >
+          {shown.map(({ track, position }, k) => {
+            const i = win.start + k;
             const current = position === queueIndex;
             return (
-              <li key={track.id}>
+              <li key={track.id} aria-setsize={rows.length} aria-posinset={i + 1}>
                 <button
                   type="button"
                   className={`music-player-queue__row${current ? ' is-current' : ''}`}
                   data-queue-index={position}
+                  data-row={i}
                   aria-current={current ? 'true' : undefined}
                   onClick={() => onPlay(position)}
                 >
