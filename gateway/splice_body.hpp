@@ -26,6 +26,11 @@ inline constexpr int kSplicePipe = 1 << 20;
 
 enum class SpliceOutcome { Done, UpstreamFailed, ClientFailed, Unavailable };
 
+struct SpliceResult {
+    SpliceOutcome outcome;
+    int error = 0;  // errno of the failed call; 0 when the upstream ended early
+};
+
 namespace splice_detail {
 
 struct Pipe {
@@ -53,10 +58,10 @@ struct Pipe {
 // non-blocking). Unavailable: no pipe could be made and nothing moved (copy instead). Waits
 // only on the two sockets: whoever closes either (the client watch, the deadline sweep, a
 // shutdown) ends it.
-inline asio::awaitable<SpliceOutcome> spliceBody(asio::ip::tcp::socket& from, ClientSocket& to,
-                                                 std::uint64_t length) {
+inline asio::awaitable<SpliceResult> spliceBody(asio::ip::tcp::socket& from, ClientSocket& to,
+                                                std::uint64_t length) {
     splice_detail::Pipe pipe;
-    if (pipe.r < 0) co_return SpliceOutcome::Unavailable;
+    if (pipe.r < 0) co_return SpliceResult{SpliceOutcome::Unavailable, errno};
     constexpr unsigned kFlags = SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
     std::uint64_t left = length;  // still in the upstream socket
     std::size_t held = 0;         // in the pipe
@@ -70,9 +75,9 @@ inline asio::awaitable<SpliceOutcome> spliceBody(asio::ip::tcp::socket& from, Cl
                 held += static_cast<std::size_t>(n);
                 moved = true;
             } else if (n == 0) {
-                co_return SpliceOutcome::UpstreamFailed;  // ended before its Content-Length
+                co_return SpliceResult{SpliceOutcome::UpstreamFailed};  // ended before its Content-Length
             } else if (errno != EAGAIN && errno != EINTR) {
-                co_return SpliceOutcome::UpstreamFailed;
+                co_return SpliceResult{SpliceOutcome::UpstreamFailed, errno};
             }
         }
         if (held > 0) {
@@ -82,21 +87,21 @@ inline asio::awaitable<SpliceOutcome> spliceBody(asio::ip::tcp::socket& from, Cl
                 held -= static_cast<std::size_t>(n);
                 moved = true;
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                co_return SpliceOutcome::ClientFailed;
+                co_return SpliceResult{SpliceOutcome::ClientFailed, n == 0 ? EPIPE : errno};
             }
         }
         if (moved) continue;
         // Nothing moved: wait for the side that holds things up.
         if (held > 0) {
             auto [ec] = co_await to.async_wait(ClientSocket::wait_write, asio::as_tuple(asio::use_awaitable));
-            if (ec) co_return SpliceOutcome::ClientFailed;
+            if (ec) co_return SpliceResult{SpliceOutcome::ClientFailed, ec.value()};
         } else {
             auto [ec] = co_await from.async_wait(asio::ip::tcp::socket::wait_read,
                                                  asio::as_tuple(asio::use_awaitable));
-            if (ec) co_return SpliceOutcome::UpstreamFailed;
+            if (ec) co_return SpliceResult{SpliceOutcome::UpstreamFailed, ec.value()};
         }
     }
-    co_return SpliceOutcome::Done;
+    co_return SpliceResult{SpliceOutcome::Done};
 }
 
 }  // namespace fnosgw
