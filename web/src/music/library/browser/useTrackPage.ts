@@ -1,15 +1,15 @@
 // Shows the current page from the answer cache: the newest request wins, out-of-range offsets
 // settle on the last page, and a letter jump that landed off its first track is corrected once
 // from a fresh index before the page is shown.
-import { hashKey, useQuery, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { hashKey, QueryObserver, type QueryObserverResult, useQueryClient } from '@tanstack/react-query';
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { type ApiClient, describeError, scopeKey } from '../../../api';
 import { browse } from '../browseStore';
 import type { InitialEntry } from '../initials';
 import { lastPageOffset } from '../paging';
 import { sortParams, type SortKey } from '../sort';
 import type { Track } from '../types';
-import { trackInitialsQuery, trackPageQuery } from './trackQueries';
+import { type TrackPage, trackInitialsQuery, trackPageQuery } from './trackQueries';
 
 export interface PageRequest {
   libraryId: string;
@@ -33,9 +33,11 @@ export interface PageState {
 interface Settled extends Omit<PageState, 'loading'> {
   key: string | null;
   libraryId: string | null;
+  /** The shown request is being asked again. */
+  reloading: boolean;
 }
 
-const EMPTY: Settled = { tracks: [], total: 0, error: null, loadedOffset: 0, key: null, libraryId: null };
+const EMPTY: Settled = { tracks: [], total: 0, error: null, loadedOffset: 0, key: null, libraryId: null, reloading: false };
 
 export function libraryParam(libraryId: string): string | undefined {
   return libraryId === 'all' ? undefined : libraryId;
@@ -62,25 +64,15 @@ export function useTrackPage(api: ApiClient, request: PageRequest, enabled: bool
   // change that caused it, with no second render (and frame) while the request is out.
   const key = hashKey(options.queryKey);
 
-  // Sent in the commit that changes the request: a search (a deferred render) would otherwise
-  // send it only after the next frame, when the cache's observer subscribes in the passive effects.
+  // Watched from the commit that changes the request, so the request leaves at once (a search is a
+  // deferred render, whose passive effects would wait for the next frame). Only settled answers
+  // render: the cache's own progress reports do not re-render the whole screen.
   useLayoutEffect(() => {
-    if (enabled) void client.prefetchQuery(options);
-  }, [client, enabled, options]);
-
-  const { data, error, dataUpdatedAt, errorUpdatedAt, isFetching } = useQuery({ ...options, enabled });
-
-  useEffect(() => {
     if (!enabled) return;
-    if (error && errorUpdatedAt >= dataUpdatedAt) {
-      const message = describeError(error);
-      setSettled((s) => (s.libraryId === libraryId ? { ...s, error: message, key } : { ...EMPTY, error: message, key, libraryId }));
-      return;
-    }
-    if (!data) return;
     let live = true;
-    void (async () => {
-      const { tracks, total } = data;
+    const observer = new QueryObserver(client, options);
+
+    const settle = async ({ tracks, total }: TrackPage) => {
       if (total > 0 && tracks.length === 0 && offset > 0) {
         const last = lastPageOffset(total, pageSize);
         if (last !== offset) {
@@ -102,14 +94,35 @@ export function useTrackPage(api: ApiClient, request: PageRequest, enabled: bool
       }
       const landed = jumpRef.current;
       if (landed && landed.offset === offset) browse.jump(null, offset);
-      setSettled({ tracks, total, error: null, loadedOffset: offset, key, libraryId });
-    })();
+      setSettled({ tracks, total, error: null, loadedOffset: offset, key, libraryId, reloading: false });
+    };
+
+    const onResult = (result: QueryObserverResult<TrackPage>) => {
+      if (!live) return;
+      if (result.isFetching) {
+        // Asked again (an invalidation) after it settled: busy until the new answer.
+        setSettled((s) => (s.key === key && !s.reloading ? { ...s, reloading: true } : s));
+        return;
+      }
+      if (result.status === 'error') {
+        const message = describeError(result.error);
+        setSettled((s) =>
+          s.libraryId === libraryId ? { ...s, error: message, key, reloading: false } : { ...EMPTY, error: message, key, libraryId },
+        );
+      } else if (result.status === 'success') {
+        void settle(result.data);
+      }
+    };
+    const unsubscribe = observer.subscribe(onResult);
+    // A cached answer shows at once.
+    onResult(observer.getCurrentResult());
     return () => {
       live = false;
+      unsubscribe();
     };
-  }, [api, client, enabled, data, dataUpdatedAt, error, errorUpdatedAt, key, libraryId, offset, pageSize, scope]);
+  }, [api, client, enabled, options, key, libraryId, offset, pageSize, scope]);
 
-  const loading = enabled && (settled.key !== key || isFetching);
+  const loading = enabled && (settled.key !== key || settled.reloading);
   // Another library's tracks must not linger while the new one loads.
   const stale = loading && settled.libraryId !== null && settled.libraryId !== libraryId;
   return useMemo(
