@@ -9,7 +9,7 @@ export interface TrackPage {
   total: number;
 }
 
-/** A page stays fresh for a short while: the commit that asks for it and the observer that shows it share one request. */
+/** A page just seen shows again at once when the user pages back; every change on the server invalidates it anyway. */
 export const PAGE_FRESH_MS = 5_000;
 
 export function trackPageQuery(api: ApiClient, scope: ScopeKey, limit: number, offset: number) {
