@@ -1,7 +1,7 @@
 // The media switches, from the answer cache; a mode the user may not use gives way to settings
 // (not stored).
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { queryKeys } from '../../api';
 import type { ApiClient } from '../../api';
 import { INITIAL_FEATURES, type AppMode, type MediaFeatures } from '../types';
@@ -15,8 +15,11 @@ export function useMediaFeatures(api: ApiClient, mode: AppMode, libraryCount: nu
   const key = queryKeys.mediaFeatures();
   const { data, status, dataUpdatedAt } = useQuery({ queryKey: key, queryFn: ({ signal }) => api.mediaFeatureStatus({ signal }) });
   // A failed read hides both media modes until the next good one.
-  const features: MediaFeatures =
-    status === 'error' ? { ...(data ?? INITIAL_FEATURES), music_available: false, audiobook_available: false } : (data ?? INITIAL_FEATURES);
+  const failed = status === 'error';
+  const features = useMemo<MediaFeatures>(
+    () => (failed ? { ...(data ?? INITIAL_FEATURES), music_available: false, audiobook_available: false } : (data ?? INITIAL_FEATURES)),
+    [failed, data],
+  );
 
   const modeRef = useRef(mode);
   useEffect(() => {
