@@ -20,7 +20,8 @@ export const queryKeys = {
   mediaFeatures: () => ['media-features'] as const,
   /** Everything derived from the catalogue of tracks: pages, index, counts, ID lists, searches. */
   tracks: () => ['tracks'] as const,
-  trackCount: () => ['tracks', 'count'] as const,
+  /** The sidebar badge's first number, read once per session: the library view reports it from then on. */
+  trackCountAtStart: () => ['track-count-at-start'] as const,
   trackPage: (scope: ScopeKey, limit: number, offset: number) => ['tracks', 'page', scope, limit, offset] as const,
   trackInitials: (scope: ScopeKey) => ['tracks', 'initials', scope] as const,
   trackStatistics: (scope: ScopeKey) => ['tracks', 'statistics', scope] as const,

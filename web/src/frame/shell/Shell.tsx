@@ -41,8 +41,9 @@ export function Shell(props: Props) {
 
   // The track total badge is known before the library view is first opened.
   const { data: firstTotal } = useQuery({
-    queryKey: queryKeys.trackCount(),
+    queryKey: queryKeys.trackCountAtStart(),
     queryFn: async ({ signal }) => (await api.listTracks({ limit: 1, offset: 0, signal })).total,
+    staleTime: Infinity,
   });
   useEffect(() => {
     if (firstTotal !== undefined && trackTotal.getState().total === 0) trackTotal.setState({ total: firstTotal });

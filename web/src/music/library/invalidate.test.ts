@@ -10,13 +10,13 @@ const answers = {
   statistics: queryKeys.trackStatistics(scope),
   ids: queryKeys.trackIds(scope),
   lyricSearch: queryKeys.lyricSearch(scope),
-  count: queryKeys.trackCount(),
+  countAtStart: queryKeys.trackCountAtStart(),
   libraries: queryKeys.libraries(),
   libraryStatus: queryKeys.libraryStatus(),
   features: queryKeys.mediaFeatures(),
   lyrics: queryKeys.lyrics('t1'),
 };
-const TRACK_ANSWERS = ['count', 'ids', 'initials', 'lyricSearch', 'page', 'statistics'];
+const TRACK_ANSWERS = ['ids', 'initials', 'lyricSearch', 'page', 'statistics'];
 
 function staleAfter(change: typeof afterTrackEdit): string[] {
   const client = createQueryClient();
