@@ -1,7 +1,7 @@
 // The cache of server answers: one per signed-in session, so one user's answers never reach
 // another's.
 import { QueryClient } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 
 export function createQueryClient(): QueryClient {
   return new QueryClient({
@@ -34,6 +34,12 @@ export function useSessionQueryClient(session: string | null): QueryClient {
     setCurrent(active);
   }
   const { client } = active;
-  useEffect(() => () => client.clear(), [client]);
+  // The cache of the session that ended is emptied once its successor is in place (not in an
+  // effect cleanup: strict mode runs those on a live client too).
+  const previous = useRef<QueryClient | null>(null);
+  useEffect(() => {
+    if (previous.current && previous.current !== client) previous.current.clear();
+    previous.current = client;
+  }, [client]);
   return client;
 }
