@@ -8,16 +8,12 @@ namespace fnosgw {
 namespace {
 
 // Spare relay buffers of both sizes, reused across connections (one io_context thread: no lock).
-constexpr std::size_t kSpareBuffers = 64;
 thread_local std::vector<std::unique_ptr<char[]>> spareLarge;
 thread_local std::vector<std::unique_ptr<char[]>> spareSmall;
 
 std::vector<std::unique_ptr<char[]>>& sparesFor(std::size_t size) {
     return size == kSmallChunk ? spareSmall : spareLarge;
 }
-
-// Buffers that grew for an unusually large exchange are let go rather than kept per connection.
-constexpr std::size_t kKeepCapacity = 64 * 1024;
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // One accepted client connection and the state reused across its requests.
 #pragma once
 
+#include "limits.hpp"
+
 #include <boost/asio/generic/stream_protocol.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -18,10 +20,6 @@ namespace asio = boost::asio;
 using ClientSocket = asio::generic::stream_protocol::socket;
 using Clock = std::chrono::steady_clock;
 
-inline constexpr std::size_t kRelayChunk = 64 * 1024;
-// Event streams and small answers relay through a small buffer: a thousand open streams
-// must not each pin a bulk-transfer buffer.
-inline constexpr std::size_t kSmallChunk = 4 * 1024;
 
 struct ClientConn : std::enable_shared_from_this<ClientConn> {
     explicit ClientConn(ClientSocket s) : sock(std::move(s)) {}
@@ -30,7 +28,9 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     // Checked by the server's periodic sweep rather than a timer per connection: arming and
     // disarming happen several times per request and cost no system call this way.
     Clock::time_point deadlineAt = Clock::time_point::max();
-    boost::beast::flat_buffer buf;  // bytes read from the client, kept across requests
+    // Bytes read from the client, kept across requests. Its maximum is the head limit while
+    // a head is read and kClientBufferMax otherwise, so no request can grow it without bound.
+    boost::beast::flat_buffer buf{kClientBufferMax};
     std::string peerIp;             // set for TCP peers only
     std::string head;               // response heads, reused
     std::string upHead;             // upstream request heads, reused
@@ -39,6 +39,8 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     std::size_t chunkSize = 0;      // kSmallChunk or kRelayChunk
 
     bool idle = true;     // between requests: a shutdown may close it at once
+    unsigned idleSweeps = 0;  // sweeps seen while idle
+    bool parkIdle = false;    // the idle read was cancelled so that the read buffer can go
     bool tracked = false; // counted by its server until it ends or is upgraded
     std::list<ClientConn*>::iterator pos;
     bool live = false;    // on its server's sweep list

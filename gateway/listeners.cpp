@@ -1,5 +1,6 @@
 #include "listeners.hpp"
 
+#include "limits.hpp"
 #include "paths.hpp"
 #include "text.hpp"
 
@@ -30,7 +31,6 @@ void Listener::close() {
 
 namespace {
 
-constexpr int kBacklog = 4096;
 
 // Binds and listens on a raw socket, then hands it to an acceptor. Returns errno text on failure.
 std::string bindAndListen(Listener& l, int family, const sockaddr* addr, socklen_t len, const char* stage_prefix,

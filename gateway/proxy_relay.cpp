@@ -342,7 +342,7 @@ asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseP
     const bool hasLength = res.has_content_length();
     const bool chunkOut = bodyAllowed && !hasLength && !http10;
     if (bodyAllowed && !hasLength && http10) keep = false;  // the end of the body is the end of the connection
-    keep = keep && !srv->shuttingDown;
+    keep = keep && !srv->shuttingDown();
     const std::size_t fieldCount = static_cast<std::size_t>(std::distance(res.begin(), res.end()));
     buildClientHead(c.head, res, fieldCount, chunkOut, keep, http10, {});
 

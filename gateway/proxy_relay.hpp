@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conn.hpp"
+#include "request_parser.hpp"
 #include "routes.hpp"
 
 #include <boost/asio/awaitable.hpp>
@@ -11,7 +12,6 @@
 namespace fnosgw {
 
 class HttpServer;
-using RequestParser = boost::beast::http::request_parser<boost::beast::http::buffer_body>;
 
 // Sends the request whose head `p` has parsed to `route.proxy` and relays the answer.
 // Returns whether the client connection may carry another request.

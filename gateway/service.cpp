@@ -1,7 +1,9 @@
 #include "service.hpp"
 
+#include "awaitable.hpp"
 #include "config.hpp"
 #include "leak_check.hpp"
+#include "limits.hpp"
 #include "listeners.hpp"
 #include "log.hpp"
 #include "proxy.hpp"
@@ -10,11 +12,9 @@
 #include "text.hpp"
 #include "upstream_pool.hpp"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include <csignal>
 #include <cstdio>
@@ -24,9 +24,6 @@
 
 namespace fnosgw {
 namespace {
-
-constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
-constexpr auto kShutdownBudget = std::chrono::seconds(10);
 
 [[noreturn]] void exitNow(int status) {
     checkLeaksBeforeExit();
@@ -86,7 +83,7 @@ struct ServeEvents {
 asio::awaitable<void> serveTask(std::shared_ptr<HttpServer> srv, JsonLog* log, ServeEvents ev, SignalWait* wait) {
     log->info(ev.started, ev.startedAttrs);
     std::string err = co_await serve(srv);
-    if (srv->shuttingDown) co_return;
+    if (srv->shuttingDown()) co_return;
     log->error(ev.failed, {{"error", err}});
     wait->stop();
 }
@@ -112,6 +109,21 @@ asio::awaitable<void> mainTask(std::shared_ptr<Running> r) {
         }
     }
     r->ioc->stop();
+}
+
+// Serves until stopped. A handler that throws outside every coroutine (a library's composed
+// operation) ends only what it was doing: the loop logs it and goes on serving.
+void runLoop(asio::io_context& ioc) {
+    for (;;) {
+        try {
+            ioc.run();
+            return;
+        } catch (const std::exception& e) {
+            textLog(std::string("http: panic: ") + e.what());
+        } catch (...) {
+            textLog("http: panic: unknown exception");
+        }
+    }
 }
 
 }  // namespace
@@ -194,7 +206,7 @@ int runService(const WebUIFactory& makeWebUI) {
     }
 
     asio::co_spawn(ioc, mainTask(running), asio::detached);
-    ioc.run();
+    runLoop(ioc);
 
     cleanup.run();
     // Connections taken over by an upgrade may still be open; they end with the process.

@@ -6,13 +6,6 @@
 namespace fnoswebui {
 namespace {
 
-std::string_view trimOWS(std::string_view s) {
-    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Decimal digits only; no sign, no overflow.
 std::optional<std::uint64_t> parseNumber(std::string_view s) {
     if (s.empty()) return std::nullopt;

@@ -23,6 +23,14 @@ struct RangeParse {
     std::vector<ByteRange> ranges;
 };
 
+// Removes the optional white space around a header list element.
+inline std::string_view trimOWS(std::string_view s) {
+    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 // `header` is the Range field's value ("" when absent); `size` the content length.
 // Safe on any input (fuzzing entry point).
 RangeParse parseRange(std::string_view header, std::uint64_t size);

@@ -17,13 +17,6 @@ namespace {
 
 constexpr std::size_t kMaxRangeParts = 100;
 
-std::string_view trimOWS(std::string_view s) {
-    const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-    while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // One entity tag (W/"x" or "x") at the start of `s`; false when malformed.
 bool scanETag(std::string_view s, std::string_view& rest) {
     std::size_t i = s.starts_with("W/") ? 2 : 0;

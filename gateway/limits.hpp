@@ -1,0 +1,67 @@
+// Every limit and deadline of the gateway's client side in one place, each with its reason.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace fnosgw {
+
+// --- Reading requests ---------------------------------------------------------------------
+
+// Request line and header fields together; a larger head gets 431.
+inline constexpr std::size_t kMaxHead = 1 << 20;
+// One field name or value, in the head or the trailers: the most a header set can hold.
+inline constexpr std::size_t kMaxFieldSize = 0xffff - 2;
+// The most unconsumed client bytes a connection holds while a body is read. Bodies are
+// consumed a piece at a time, so this bounds one chunk-size line with its extensions and the
+// whole trailer section (the parser wants it complete); either one that does not fit gets 400.
+// While a head is read the bound is kMaxHead: a request line may be long.
+inline constexpr std::size_t kClientBufferMax = 80 * 1024;
+// One read from the client while a head is expected: most heads fit in one.
+inline constexpr std::size_t kHeadRead = 4 * 1024;
+
+// Time allowed for the request head, the whole request, and an idle keep-alive wait.
+inline constexpr std::chrono::milliseconds kReadHeadTimeout{5000};
+inline constexpr std::chrono::milliseconds kReadRequestTimeout{15000};
+inline constexpr std::chrono::milliseconds kIdleTimeout{60000};
+
+// Body bytes a request answered by the gateway itself may carry and still leave the
+// connection reusable; past this, closing is cheaper than reading.
+inline constexpr std::size_t kMaxDrain = 256 * 1024;
+
+// --- Closing -----------------------------------------------------------------------------
+
+// Lingering close after an error answer: how long, and how much, of what the client still
+// sends is read and dropped so that the kernel does not reset the answer away.
+inline constexpr std::chrono::milliseconds kLingerTime{500};
+inline constexpr std::size_t kLingerMax = 256 * 1024;
+
+// How often connection deadlines and client watches are checked: deadlines fire up to this
+// late, and an exchange gets its client watch after one to two of these.
+inline constexpr std::chrono::milliseconds kSweepInterval{100};
+
+// One budget for the graceful shutdown of every server together.
+inline constexpr std::chrono::seconds kShutdownBudget{10};
+
+// --- Accepting -----------------------------------------------------------------------------
+
+// Pending connections the kernel queues for each listener: bursts of page loads open many at once.
+inline constexpr int kBacklog = 4096;
+// Back-off after a temporary accept failure (out of descriptors): doubling from the first to the last.
+inline constexpr std::chrono::milliseconds kAcceptBackoffFirst{5};
+inline constexpr std::chrono::milliseconds kAcceptBackoffMax{1000};
+
+// --- Buffers -------------------------------------------------------------------------------
+
+// Bulk relay buffer: one large read per system call for downloads.
+inline constexpr std::size_t kRelayChunk = 64 * 1024;
+// Event streams and small answers relay through a small buffer: a thousand open streams
+// must not each pin a bulk-transfer buffer.
+inline constexpr std::size_t kSmallChunk = 4 * 1024;
+// Spare relay buffers of each size kept for reuse across connections; more are freed.
+inline constexpr std::size_t kSpareBuffers = 64;
+// Per-connection text buffers that grew past this for one large exchange are let go.
+inline constexpr std::size_t kKeepCapacity = 64 * 1024;
+
+}  // namespace fnosgw
