@@ -1,5 +1,5 @@
 // The row action menu, placed in a layer above the page next to its button.
-import { type KeyboardEvent, useLayoutEffect, useRef, useState } from 'react';
+import { type KeyboardEvent as ReactKeyboardEvent, useLayoutEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import type { MenuEntry } from './actions';
 import { menuPosition } from './actions';
@@ -53,7 +53,7 @@ export function TrackMenu({ anchor, title, entries, onChoose, onClose }: TrackMe
 
   // Roving focus: the arrows, Home and End move between the entries; Tab leaves the menu, which
   // closes it and puts the focus back on its button.
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+  const onKeyDown = (event: ReactKeyboardEvent<HTMLDivElement>) => {
     if (event.key === 'Tab') {
       event.preventDefault();
       onClose(true);
