@@ -49,12 +49,13 @@ await page.locator('button[aria-label="打开完整播放页"]').click();
 await page.getByRole('button', { name: /播放队列/ }).last().click();
 const list = page.locator('.music-player-queue__list');
 await list.waitFor({ timeout: 30_000 });
-// Filled: the count stops growing (the pane looks up to 2000 entries around the current one).
-let count = -1;
-for (;;) {
-  await page.waitForTimeout(300);
+// Filled: the pane looks up 2000 entries around the current one, 200 at a time.
+const expected = Math.min(2000, QUEUE);
+let count = 0;
+for (let still = 0, waited = 0; count < expected && still < 20 && waited < 120_000; waited += 250) {
+  await page.waitForTimeout(250);
   const now = await page.evaluate(() => Number(/共 (\d+) 首/.exec(document.querySelector('.music-player-queue__header')?.textContent ?? '')?.[1] ?? 0));
-  if (now === count && now > 0) break;
+  still = now === count ? still + 1 : 0;
   count = now;
 }
 const openTasks = await tasksSince(openedAt);
@@ -62,7 +63,8 @@ const rendered = await list.locator('li').count();
 
 const scrolledAt = await mark();
 await page.evaluate(async (steps) => {
-  const el = document.querySelector('.music-player-queue__list');
+  // The scroller: the list itself in the earlier, unwindowed pane.
+  const el = document.querySelector('.music-player-queue__scroller') ?? document.querySelector('.music-player-queue__list');
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   const max = el.scrollHeight - el.clientHeight;
   for (let i = 1; i <= steps; i++) {

@@ -37,7 +37,7 @@ export const QueuePane = memo(function QueuePane({ queue, queueIds, queueIndex, 
     resolve(queueIds.slice(start, start + RESOLVE_WINDOW)).catch(() => {});
   }, [resolve, queueIds, queueIndex]);
 
-  const listRef = useRef<HTMLOListElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
   const [view, setView] = useState({ top: 0, height: 0 });
   const frame = useRef(0);
   const measure = useCallback(() => {
@@ -106,37 +106,35 @@ export const QueuePane = memo(function QueuePane({ queue, queueIds, queueIndex, 
       {rows.length === 0 ? (
         <p className="music-player-queue__empty muted">队列为空</p>
       ) : (
-        <ol
-          ref={listRef}
-          className="music-player-queue__list"
-          style={{ paddingTop: win.before, paddingBottom: win.after }}
-          onScroll={measure}
-          onKeyDown={onKeyDown}
-        >
-          {shown.map(({ track, position }, k) => {
-            const i = win.start + k;
-            const current = position === queueIndex;
-            return (
-              <li key={track.id} aria-setsize={rows.length} aria-posinset={i + 1}>
-                <button
-                  type="button"
-                  className={`music-player-queue__row${current ? ' is-current' : ''}`}
-                  data-queue-index={position}
-                  data-row={i}
-                  aria-current={current ? 'true' : undefined}
-                  onClick={() => onPlay(position)}
-                >
-                  <span className="music-player-queue__number tabular">{current ? <Icon name="play" size={14} /> : String(i + 1).padStart(2, '0')}</span>
-                  <span className="music-player-queue__text">
-                    <strong className="truncate">{track.title}</strong>
-                    <span className="muted truncate">{artistLabel(track)}</span>
-                  </span>
-                  <span className="music-player-queue__duration tabular muted">{formatTime(trackDuration(track))}</span>
-                </button>
-              </li>
-            );
-          })}
-        </ol>
+        // The padding stands in for the rows outside the window; it lives inside the scroller, as
+        // padding cannot shrink and would stretch the scroller itself.
+        <div ref={listRef} className="music-player-queue__scroller" onScroll={measure}>
+          <ol className="music-player-queue__list" style={{ paddingTop: win.before, paddingBottom: win.after }} onKeyDown={onKeyDown}>
+            {shown.map(({ track, position }, k) => {
+              const i = win.start + k;
+              const current = position === queueIndex;
+              return (
+                <li key={track.id} aria-setsize={rows.length} aria-posinset={i + 1}>
+                  <button
+                    type="button"
+                    className={`music-player-queue__row${current ? ' is-current' : ''}`}
+                    data-queue-index={position}
+                    data-row={i}
+                    aria-current={current ? 'true' : undefined}
+                    onClick={() => onPlay(position)}
+                  >
+                    <span className="music-player-queue__number tabular">{current ? <Icon name="play" size={14} /> : String(i + 1).padStart(2, '0')}</span>
+                    <span className="music-player-queue__text">
+                      <strong className="truncate">{track.title}</strong>
+                      <span className="muted truncate">{artistLabel(track)}</span>
+                    </span>
+                    <span className="music-player-queue__duration tabular muted">{formatTime(trackDuration(track))}</span>
+                  </button>
+                </li>
+              );
+            })}
+          </ol>
+        </div>
       )}
     </section>
   );
