@@ -123,7 +123,9 @@ TEST_P(EndlessChunkLines, OneConnectionCannotTakeTheMemory) {
             }
         });
         Response r = client.read(false, 30);
-        if (c.want != 0) EXPECT_EQ(r.status, c.want);
+        if (c.want != 0) {
+            EXPECT_EQ(r.status, c.want);
+        }
         ::shutdown(client.fd(), SHUT_RDWR);
         sender.join();
         peak = std::max(peak, residentKiB(g.proc->pid()));

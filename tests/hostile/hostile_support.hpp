@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace fnostest {
@@ -17,6 +18,7 @@ struct Listener {
     const char* base;  // prepended to backend paths: the socket only serves under the prefix
 };
 inline constexpr Listener kListeners[] = {{"socket", true, "/app/tunebarn"}, {"lan", false, ""}};
+inline void PrintTo(const Listener& l, std::ostream* os) { *os << l.name; }
 
 inline Client connect(const RunningGateway& g, const Listener& l) { return l.viaSocket ? g.socket() : g.lan(); }
 
