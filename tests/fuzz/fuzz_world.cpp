@@ -16,10 +16,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,12 +44,29 @@ private:
     fnoswebui::Handler h_ = fnoswebui::NewHandler();
 };
 
+// What the fake upstream answers to each request head.
+struct UpstreamScript {
+    std::mutex mu;
+    std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    bool once = false;  // answer the first head of a connection only, then end the connection's writing
+    std::atomic<unsigned> heads{0};  // request heads seen, for reports on stalls
+};
+
+UpstreamScript& script() {
+    static UpstreamScript s;
+    return s;
+}
+
 // One thread, poll over every connection: answers each complete head it finds.
 void fakeUpstream(int listenFd) {
-    std::map<int, std::string> conns;
+    struct Conn {
+        std::string buf;
+        bool done = false;  // answered once and shut for writing: what comes next is dropped
+    };
+    std::map<int, Conn> conns;
     for (;;) {
         std::vector<pollfd> fds{{listenFd, POLLIN, 0}};
-        for (auto& [fd, buf] : conns) fds.push_back({fd, POLLIN, 0});
+        for (auto& [fd, c] : conns) fds.push_back({fd, POLLIN, 0});
         if (::poll(fds.data(), fds.size(), 1000) <= 0) continue;
         if (fds[0].revents & POLLIN) {
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -60,14 +82,32 @@ void fakeUpstream(int listenFd) {
                 conns.erase(fd);
                 continue;
             }
-            std::string& buf = conns[fd];
-            buf.append(b, static_cast<std::size_t>(n));
-            for (std::size_t end; (end = buf.find("\r\n\r\n")) != std::string::npos;) {
-                buf.erase(0, end + 4);
-                static const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-                ::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+            Conn& c = conns[fd];
+            if (c.done) continue;
+            c.buf.append(b, static_cast<std::size_t>(n));
+            for (std::size_t end; !c.done && (end = c.buf.find("\r\n\r\n")) != std::string::npos;) {
+                c.buf.erase(0, end + 4);
+                ++script().heads;
+                std::string answer;
+                {
+                    std::lock_guard lock(script().mu);
+                    answer = script().answer;
+                    c.done = script().once;
+                }
+                // Bounded: a gateway that stops reading must not stall the one upstream thread.
+                for (std::size_t off = 0; off < answer.size();) {
+                    ssize_t w = ::send(fd, answer.data() + off, answer.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (w < 0 && errno == EAGAIN) {
+                        pollfd out{fd, POLLOUT, 0};
+                        if (::poll(&out, 1, 1000) > 0) continue;
+                        std::fprintf(stderr, "fuzz: the gateway stopped reading the upstream answer at byte %zu\n", off);
+                    }
+                    if (w <= 0) break;
+                    off += static_cast<std::size_t>(w);
+                }
+                if (c.done) ::shutdown(fd, SHUT_WR);
             }
-            if (buf.size() > (1 << 20)) buf.clear();
+            if (c.buf.size() > (1 << 20)) c.buf.clear();
         }
     }
 }
@@ -138,7 +178,13 @@ World::World() : impl_(new Impl) {
     std::thread([this] { impl_->ioc.run(); }).detach();
 }
 
-void World::exchange(bool lan, const char* data, std::size_t size) {
+void World::answerWith(std::string_view bytes) {
+    std::lock_guard lock(script().mu);
+    script().answer.assign(bytes);
+    script().once = true;
+}
+
+bool World::exchange(bool lan, const char* data, std::size_t size) {
     int fd;
     if (lan) {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -163,16 +209,26 @@ void World::exchange(bool lan, const char* data, std::size_t size) {
     // Bounded. Waiting on the upstream has no limit of its own, so a stall is not by itself
     // a fault: leave (which must cancel the upstream exchange) and go on.
     char b[65536];
+    bool ended = false;
+    answer_.clear();
+    const unsigned headsBefore = script().heads;
     for (int i = 0; i < 10000; ++i) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5000) <= 0) {
-            std::fprintf(stderr, "fuzz_request: an exchange stalled for 5 s; leaving it: %s%s\n", lan ? "lan " : "socket ",
+            std::fprintf(stderr, "fuzz: an exchange stalled for 5 s (%u request heads reached the upstream, %zu answer bytes arrived); leaving it: %s%s\n",
+                         script().heads - headsBefore, answer_.size(), lan ? "lan " : "socket ",
                          fnosgw::quote(std::string_view(data, size)).c_str());
             break;
         }
-        if (::recv(fd, b, sizeof b, 0) <= 0) break;
+        ssize_t n = ::recv(fd, b, sizeof b, 0);
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        if (answer_.size() < kKeptAnswer) answer_.append(b, std::min<std::size_t>(static_cast<std::size_t>(n), kKeptAnswer - answer_.size()));
     }
     ::close(fd);
+    return ended;
 }
 
 }  // namespace fnosfuzz
