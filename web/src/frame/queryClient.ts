@@ -1,7 +1,11 @@
 // The cache of server answers: one per signed-in session, so one user's answers never reach
 // another's.
-import { QueryClient } from '@tanstack/react-query';
+import { notifyManager, QueryClient } from '@tanstack/react-query';
 import { useEffect, useRef, useState } from 'react';
+
+// An answer reaches its screens in the microtask after it arrives, as a resolved promise would,
+// not one timer task later (the library page's keystroke-to-rows time counts every task).
+notifyManager.setScheduler(queueMicrotask);
 
 export function createQueryClient(): QueryClient {
   return new QueryClient({
@@ -16,6 +20,8 @@ export function createQueryClient(): QueryClient {
         refetchOnReconnect: false,
         // The NAS is on the LAN: the browser's idea of being offline says nothing about it.
         networkMode: 'always',
+        // Answers nobody shows go after a minute: searches and ID lists add up while browsing.
+        gcTime: 60_000,
       },
       mutations: { retry: false, networkMode: 'always' },
     },

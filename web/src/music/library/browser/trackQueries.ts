@@ -9,8 +9,6 @@ export interface TrackPage {
   total: number;
 }
 
-/** A page just seen shows again at once when the user pages back; every change on the server invalidates it anyway. */
-export const PAGE_FRESH_MS = 5_000;
 
 export function trackPageQuery(api: ApiClient, scope: ScopeKey, limit: number, offset: number) {
   return queryOptions({
@@ -23,7 +21,8 @@ export function trackPageQuery(api: ApiClient, scope: ScopeKey, limit: number, o
       }
       return { tracks: page.tracks, total: Math.max(page.total, page.tracks.length) };
     },
-    staleTime: PAGE_FRESH_MS,
+    // Pages are not kept once off screen: paging through thousands would hold every one of them.
+    gcTime: 0,
   });
 }
 
