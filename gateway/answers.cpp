@@ -3,6 +3,7 @@
 #include "http_text.hpp"
 #include "session.hpp"
 #include "webui/handler.hpp"
+#include "webui/reply_writer.hpp"
 
 #include <boost/asio/write.hpp>
 
@@ -40,10 +41,9 @@ asio::awaitable<bool> writeReply(ClientConn& c, const fnoswebui::Reply& reply, b
         appendField(c.head, "Connection", "keep-alive");
     }
     c.head.append("\r\n");
-    c.gather.clear();
-    c.gather.emplace_back(c.head.data(), c.head.size());
-    for (const auto& b : reply.body) c.gather.push_back(b);
-    co_return co_await writeGather(c);
+    // One sendmsg for head and body (async_write stops each call at 64 KiB), and large
+    // built-in files by sendfile from the executable's page cache.
+    co_return co_await fnoswebui::writeReply(c.sock, c.head, reply);
 }
 
 }  // namespace fnosgw
