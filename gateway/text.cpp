@@ -9,7 +9,10 @@ namespace {
 std::size_t spaceAt(std::string_view s, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    auto at = [&](std::size_t k) -> unsigned char {
+        if (i + k >= s.size()) return 0;
+        return static_cast<unsigned char>(s[i + k]);
+    };
     if (c == 0xc2 && (at(1) == 0x85 || at(1) == 0xa0)) return 2;  // NEL, NBSP
     if (c == 0xe1 && at(1) == 0x9a && at(2) == 0x80) return 3;    // U+1680
     if (c == 0xe2 && at(1) == 0x80) {
