@@ -99,3 +99,17 @@ describe('position slider', () => {
     expect(seek).toHaveBeenCalledExactlyOnceWith(60);
   });
 });
+
+describe('position slider keys pressed faster than renders', () => {
+  it('add up from the last press, not from the last render', () => {
+    const seek = vi.fn();
+    render(<PositionSlider state={state()} engine={{ seek }} />);
+    const input = slider();
+    // One task, no render in between: as a quickly repeating key can arrive.
+    act(() => {
+      for (let i = 0; i < 4; i++) input.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }));
+    });
+    act(() => vi.advanceTimersByTime(KEY_SEEK_QUIET_MS));
+    expect(seek).toHaveBeenCalledExactlyOnceWith(85);
+  });
+});

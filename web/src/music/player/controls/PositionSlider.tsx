@@ -30,7 +30,9 @@ export function PositionSlider({ state, engine }: Props) {
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     const step: Record<string, number> = { ArrowRight: KEY_STEP_S, ArrowUp: KEY_STEP_S, ArrowLeft: -KEY_STEP_S, ArrowDown: -KEY_STEP_S, PageUp: PAGE_STEP_S, PageDown: -PAGE_STEP_S };
-    const target = event.key === 'Home' ? 0 : event.key === 'End' ? max : event.key in step ? value + step[event.key] : null;
+    // Steps add up from the last press even before a render shows it (a held key repeats quickly).
+    const base = scrub.pending() ?? value;
+    const target = event.key === 'Home' ? 0 : event.key === 'End' ? max : event.key in step ? base + step[event.key] : null;
     if (target === null || !enabled) return;
     event.preventDefault();
     scrub.key(Math.min(Math.max(0, target), max));
@@ -136,6 +138,7 @@ function useScrub(seek: (seconds: number) => void, trackId: string | null) {
       drag.current.value = seconds;
       setValue(seconds);
     },
+    pending: (): number | null => keyed.current?.value ?? null,
     key: (seconds: number) => {
       if (drag.current) return;
       if (keyed.current) clearTimeout(keyed.current.timer);
