@@ -519,5 +519,30 @@ TEST(GatewayProxy, AllInterfacesListenerReportsPlainIPv4Peers) {
     EXPECT_EQ(up.requests()[0].header("X-Forwarded-For"), "127.0.0.1");
 }
 
+TEST(GatewayProxy, LargeAnswersArriveWholeAndKeepTheUpstreamConnection) {
+    // Large answers of known length take the zero-copy road; each must end exactly at its
+    // length so that the pooled connection carries the next answer intact.
+    FakeUpstream up([](const Recorded& r, int fd) {
+        const std::size_t n = r.target.find("small") != std::string::npos ? 10 : 3 * 1024 * 1024 + 11;
+        std::string body(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) body[i] = static_cast<char>('a' + (i * 7 + r.target.size()) % 26);
+        return FakeUpstream::send(fd, FakeUpstream::answer(200, body));
+    });
+    RunningGateway g(up.url(), false);
+    ASSERT_TRUE(g.started);
+    auto client = g.socket();
+    for (const char* path : {"/app/tunebarn/api/big1", "/app/tunebarn/api/small", "/app/tunebarn/api/big22"}) {
+        auto r = client.exchange(get(path));
+        ASSERT_EQ(r.status, 200) << path;
+        const std::string target = std::string(path).substr(std::string("/app/tunebarn").size());
+        const std::size_t n = target.find("small") != std::string::npos ? 10 : 3 * 1024 * 1024 + 11;
+        ASSERT_EQ(r.body.size(), n) << path;
+        bool same = true;
+        for (std::size_t i = 0; i < n && same; ++i) same = r.body[i] == static_cast<char>('a' + (i * 7 + target.size()) % 26);
+        EXPECT_TRUE(same) << path;
+    }
+    EXPECT_EQ(up.connections(), 1);
+}
+
 }  // namespace
 }  // namespace fnostest
