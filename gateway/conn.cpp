@@ -1,6 +1,7 @@
 #include "conn.hpp"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace fnosgw {
@@ -13,6 +14,15 @@ thread_local std::vector<std::unique_ptr<char[]>> spareSmall;
 
 std::vector<std::unique_ptr<char[]>>& sparesFor(std::size_t size) {
     return size == kSmallChunk ? spareSmall : spareLarge;
+}
+
+// The client hung up while its exchange waits on the upstream: end the upstream half.
+void clientLeft(ClientConn& c) {
+    c.clientGone = true;
+    if (c.watchUpstream) {
+        boost::system::error_code ignored;
+        c.watchUpstream->close(ignored);
+    }
 }
 
 }  // namespace
@@ -66,18 +76,28 @@ void ClientConn::watchLater(asio::ip::tcp::socket* upstream) {
 void ClientConn::watchClient(asio::ip::tcp::socket* upstream) {
     unsigned gen = ++watchGen;
     watchUpstream = upstream;
+    // Bytes of a pipelined request keep the socket readable, so waiting for readability
+    // tells nothing then: look for the peer's half-close instead, again at every sweep.
+    pollfd pfd{sock.native_handle(), POLLIN | POLLRDHUP, 0};
+    if (::poll(&pfd, 1, 0) > 0) {
+        if (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+            clientLeft(*this);
+            return;
+        }
+        if (pfd.revents & POLLIN) {
+            watchArmed = false;  // the sweep calls again
+            return;
+        }
+    }
     watchArmed = true;
     sock.async_wait(ClientSocket::wait_read, [self = shared_from_this(), gen](boost::system::error_code ec) {
         if (ec || self->watchGen != gen || !self->sock.is_open()) return;
+        self->watchArmed = false;  // this wait is over: the sweep arms the next one
         char b;
         ssize_t n = ::recv(self->sock.native_handle(), &b, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
             return;  // the client is sending its next request: it is still there
-        self->clientGone = true;
-        if (self->watchUpstream) {
-            boost::system::error_code ignored;
-            self->watchUpstream->close(ignored);
-        }
+        clientLeft(*self);
     });
 }
 
@@ -94,6 +114,7 @@ void ClientConn::close() {
     boost::system::error_code ignored;
     sock.shutdown(ClientSocket::shutdown_both, ignored);
     sock.close(ignored);
+    if (exchangeUpstream) exchangeUpstream->close(ignored);
 }
 
 }  // namespace fnosgw

@@ -53,6 +53,9 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     unsigned watchSweeps = 0;  // sweeps seen since the exchange began waiting
     bool watchArmed = false;
     bool clientGone = false;
+    // The upstream half of the exchange under way: closing this connection closes it too,
+    // so an upstream that stops reading cannot outlive the client's deadline.
+    asio::ip::tcp::socket* exchangeUpstream = nullptr;
 
     ~ClientConn() { releaseBuffers(); }
 

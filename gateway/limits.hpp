@@ -64,4 +64,25 @@ inline constexpr std::size_t kSpareBuffers = 64;
 // Per-connection text buffers that grew past this for one large exchange are let go.
 inline constexpr std::size_t kKeepCapacity = 64 * 1024;
 
+// --- Upstream ------------------------------------------------------------------------------
+
+// Connect attempts give up after this: an upstream that accepts nothing is down.
+inline constexpr std::chrono::seconds kDialTimeout{30};
+// Field bytes of one upstream answer, head and trailers together; more is a 502 (or a cut answer).
+inline constexpr std::size_t kMaxUpstreamHead = 1 << 20;
+// The most unparsed upstream bytes a connection holds: a relay piece plus one chunk-size line
+// with its extensions, a trailer section or a head field line. Past it the answer fails.
+inline constexpr std::size_t kUpstreamBufferMax = kRelayChunk + 16 * 1024;
+// One read from the client while its body goes up.
+inline constexpr std::size_t kBodyRead = 16 * 1024;
+// After a request goes up with `Expect: 100-continue`, how long the upstream may stay silent
+// before the body is sent anyway (as curl waits).
+inline constexpr std::chrono::seconds kExpectWait{1};
+// Idle pooled connections kept per upstream, and for how long: above any client's own reuse.
+inline constexpr std::size_t kPoolMaxIdle = 512;
+inline constexpr std::chrono::seconds kPoolIdleTimeout{90};
+// No server's idle limit is this short: a connection back in the pool for less has not been
+// let go, so a request that may be retried takes it without a look.
+inline constexpr std::chrono::milliseconds kJustReturned{2};
+
 }  // namespace fnosgw

@@ -1,12 +1,11 @@
 #include "upstream_pool.hpp"
 
+#include "awaitable.hpp"
 #include "text.hpp"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -16,7 +15,6 @@ namespace fnosgw {
 namespace {
 
 using asio::ip::tcp;
-constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
 std::string causeText(const boost::system::error_code& ec) {
     if (ec.category() == boost::system::system_category()) return errnoText(ec.value());
@@ -70,6 +68,7 @@ asio::awaitable<DialResult> dialTCP(std::string host, std::string port, std::chr
         auto [cec] = std::get<0>(outcome);
         if (!cec) {
             s.set_option(tcp::no_delay(true), cec);
+            s.non_blocking(true, cec);
             r.conn = std::make_unique<UpstreamConn>(std::move(s));
             co_return r;
         }
@@ -79,10 +78,8 @@ asio::awaitable<DialResult> dialTCP(std::string host, std::string port, std::chr
     co_return r;
 }
 
-// No server's idle limit is this short: a connection back for less has not been let go.
-// Kept small so that anything an upstream sends out of turn is still seen by the check
-// unless the connection is taken again at once, as under load, where the check costs most.
-constexpr auto kJustReturned = std::chrono::milliseconds(2);
+// kJustReturned is kept small so that anything an upstream sends out of turn is still seen by
+// the check unless the connection is taken again at once, as under load, where the check costs most.
 
 std::unique_ptr<UpstreamConn> UpstreamPool::take(const std::string& key, bool retryable) {
     auto it = idle_.find(key);

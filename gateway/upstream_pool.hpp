@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conn.hpp"
+#include "limits.hpp"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -16,9 +17,9 @@
 namespace fnosgw {
 
 struct UpstreamConn {
-    explicit UpstreamConn(asio::ip::tcp::socket s) : sock(std::move(s)) {}
-    asio::ip::tcp::socket sock;
-    boost::beast::flat_buffer buf;
+    explicit UpstreamConn(asio::ip::tcp::socket s) : sock(std::move(s)), buf(kUpstreamBufferMax) {}
+    asio::ip::tcp::socket sock;  // non-blocking: the body relay tries writes before waiting
+    boost::beast::flat_buffer buf;  // bounded: an answer cannot grow it past kUpstreamBufferMax
     Clock::time_point idleSince{};
 };
 
@@ -32,8 +33,7 @@ asio::awaitable<DialResult> dialTCP(std::string host, std::string port, std::chr
 
 class UpstreamPool {
 public:
-    explicit UpstreamPool(std::size_t maxIdlePerHost = 512,
-                          std::chrono::seconds idleTimeout = std::chrono::seconds(90))
+    explicit UpstreamPool(std::size_t maxIdlePerHost = kPoolMaxIdle, std::chrono::seconds idleTimeout = kPoolIdleTimeout)
         : maxIdle_(maxIdlePerHost), idleTimeout_(idleTimeout) {}
 
     // A pooled connection that still looks open, most recently used first; null when none.

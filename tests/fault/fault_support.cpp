@@ -162,3 +162,100 @@ done:
 }
 
 }  // namespace fnostest
+
+namespace fnostest {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+int msUntil(SteadyClock::time_point end) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+SteadyClock::time_point in(double seconds) {
+    return SteadyClock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+}
+
+}  // namespace
+
+ScriptedUpstream::ScriptedUpstream(Script script) : script_(std::move(script)) {
+    for (int attempt = 0; attempt < 20 && listenFd_ < 0; ++attempt) {
+        port_ = freePort();
+        listenFd_ = listenOn(port_);
+    }
+    acceptThread_ = std::thread([this] {
+        for (;;) {
+            int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            const int index = accepted_++;
+            std::lock_guard lock(mu_);
+            fds_.push_back(fd);
+            threads_.emplace_back([this, fd, index] {
+                script_(fd, index);
+                ::shutdown(fd, SHUT_RDWR);
+            });
+        }
+    });
+}
+
+ScriptedUpstream::~ScriptedUpstream() {
+    ::shutdown(listenFd_, SHUT_RDWR);
+    acceptThread_.join();
+    ::close(listenFd_);
+    std::vector<std::thread> ts;
+    {
+        std::lock_guard lock(mu_);
+        for (int fd : fds_) ::shutdown(fd, SHUT_RDWR);  // wakes scripts blocked in a read
+        ts.swap(threads_);
+    }
+    for (auto& t : ts) t.join();
+    for (int fd : fds_) ::close(fd);
+}
+
+std::string readHeadFrom(int fd, std::string& rest, double seconds) {
+    const auto end = in(seconds);
+    char buf[8192];
+    for (;;) {
+        if (auto at = rest.find("\r\n\r\n"); at != std::string::npos) {
+            std::string head = rest.substr(0, at + 4);
+            rest.erase(0, at + 4);
+            return head;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, msUntil(end)) <= 0) return "";
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return "";
+        rest.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool drainUntilClosed(int fd, double seconds) {
+    const auto end = in(seconds);
+    char buf[65536];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, msUntil(end)) <= 0) return false;
+        if (::recv(fd, buf, sizeof buf, 0) <= 0) return true;
+    }
+}
+
+std::size_t sendFor(int fd, const std::string& data, double seconds) {
+    const auto end = in(seconds);
+    std::size_t off = 0;
+    while (off < data.size()) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, msUntil(end)) <= 0) break;
+        ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) break;
+        off += static_cast<std::size_t>(n);
+    }
+    return off;
+}
+
+}  // namespace fnostest

@@ -5,6 +5,7 @@
 #include "harness.hpp"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,5 +44,37 @@ private:
     std::vector<int> fds_;
     std::vector<std::thread> threads_;
 };
+
+// A loopback listener whose every connection runs `script(fd, index)` on a thread of its
+// own (index counts connections from 0): for upstreams that misbehave where a request-answer
+// handler cannot, such as not reading a body, answering before it, or closing between requests.
+class ScriptedUpstream {
+public:
+    using Script = std::function<void(int fd, int index)>;
+    explicit ScriptedUpstream(Script script);
+    ~ScriptedUpstream();  // shuts every connection down and joins its thread
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int connections() const { return accepted_.load(); }
+
+private:
+    Script script_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<int> accepted_{0};
+    std::mutex mu_;
+    std::vector<int> fds_;
+    std::vector<std::thread> threads_;
+    std::thread acceptThread_;
+};
+
+// Reads up to the end of a message head ("\r\n\r\n") and returns it; "" when the peer closed or
+// `seconds` passed first. Bytes read past the head are left in `rest` (and read from it first).
+std::string readHeadFrom(int fd, std::string& rest, double seconds = 10);
+// Reads and drops what arrives until the peer closes (true) or `seconds` pass (false).
+bool drainUntilClosed(int fd, double seconds);
+// Sends `data` until all of it went, the peer stopped the connection, or `seconds` passed.
+// Returns the bytes sent.
+std::size_t sendFor(int fd, const std::string& data, double seconds);
 
 }  // namespace fnostest
