@@ -1,4 +1,5 @@
-import { expect, readAsAdminOrNull, signInAsAdmin, test } from './fixtures';
+import type { Page } from '@playwright/test';
+import { expect, readAsAdminOrNull, signInAsAdmin, test, type Standin } from './fixtures';
 
 test.describe.configure({ timeout: 240_000 });
 
@@ -10,7 +11,8 @@ interface ApiTrack {
   parent_path?: string;
 }
 
-test('dragging the position of a transcoded track asks the server for one stream, at the release point', async ({ page, appUrl, standin }) => {
+/** Plays a directly playable track transcoded; gives the bar's slider and the track's stream requests. */
+async function playTranscoded(page: Page, appUrl: string, standin: Standin) {
   const { tracks } = (await readAsAdminOrNull(standin, '/api/v1/tracks?limit=300')) as { tracks: ApiTrack[] };
   const track = tracks.find((t) => !t.cue_offset_ms && !t.parent_path && ['flac', 'mp3', 'wav', 'ogg', 'm4a'].includes(t.extension))!;
   await page.addInitScript(() => localStorage.setItem('tunebarn.transcoding-settings.v1', JSON.stringify({ lanStrategy: 'transcode' })));
@@ -27,6 +29,31 @@ test('dragging the position of a transcoded track asks the server for one stream
     ((await standin.control(`/__standin/requests?path=/api/v1/tracks/${track.id}/stream`, undefined, 'GET')) as { requests: Array<{ query: Record<string, string> }> })
       .requests;
   await expect.poll(async () => (await streams()).length).toBeGreaterThan(0);
+  return { slider, streams };
+}
+
+test('arrow keys on a transcoded track ask the server for one stream when they stop, where they stopped', async ({ page, appUrl, standin }) => {
+  const { slider, streams } = await playTranscoded(page, appUrl, standin);
+  const before = (await streams()).length;
+  await slider.focus();
+  const from = await slider.evaluate((el) => (el as HTMLInputElement).valueAsNumber);
+  // Four presses in one task, as a held key repeats them: a loaded machine can space presses sent
+  // one by one wider than the quiet period.
+  await slider.evaluate((el) => {
+    for (let i = 0; i < 4; i++) el.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }));
+  });
+  await expect.poll(async () => (await streams()).length).toBe(before + 1);
+  const start = Number((await streams()).at(-1)!.query.start_ms) / 1000;
+  // Four 5-second steps from where playback was when the keys began (the input shows it to 0.1 s).
+  expect(start).toBeGreaterThanOrEqual(from + 19.9);
+  expect(start).toBeLessThan(from + 24);
+  // Playback goes on from there, and no further stream was asked for the same keys.
+  await expect.poll(() => slider.evaluate((el) => (el as HTMLInputElement).valueAsNumber)).toBeGreaterThan(start + 1);
+  expect((await streams()).length).toBe(before + 1);
+});
+
+test('dragging the position of a transcoded track asks the server for one stream, at the release point', async ({ page, appUrl, standin }) => {
+  const { slider, streams } = await playTranscoded(page, appUrl, standin);
   const before = (await streams()).length;
 
   const box = (await slider.boundingBox())!;
