@@ -4,6 +4,7 @@
 #include "log.hpp"
 #include "relay_parts.hpp"
 #include "server.hpp"
+#include "splice_body.hpp"
 #include "text.hpp"
 
 #include <boost/asio/write.hpp>
@@ -72,6 +73,7 @@ asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseP
     u->buf.reserve(cap);
     std::string frame;
     bool upstreamOk = true;
+    bool splicedAll = false;  // the rest of the body went by splice: the parser never saw it
     for (;;) {
         std::size_t got = 0;
         // Hold the head back only when body bytes are already here to go with it.
@@ -131,6 +133,23 @@ asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseP
             break;
         }
         if (done) break;
+        // A large rest of known length goes by splice: the bytes never enter this process.
+        if (!chunkOut && u->buf.size() == 0 && rp.content_length_remaining().value_or(0) >= kSpliceMin) {
+            const SpliceResult sr = co_await spliceBody(u->sock, c.sock, *rp.content_length_remaining());
+            if (sr.outcome == SpliceOutcome::Done) {
+                splicedAll = true;
+                break;
+            }
+            if (sr.outcome == SpliceOutcome::ClientFailed) c.clientGone = true;
+            if (sr.outcome != SpliceOutcome::Unavailable) {
+                upstreamOk = false;
+                if (!c.clientGone) {
+                    textLog("httputil: ReverseProxy read error during body copy: " +
+                            (sr.error ? errnoText(sr.error) : std::string("unexpected EOF")));
+                }
+                break;
+            }
+        }
         if (got == cap && cap < kRelayChunk) {
             piece = c.relayBuffer(cap = kRelayChunk);
             u->buf.reserve(cap);
@@ -142,7 +161,7 @@ asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseP
         co_return false;
     }
     // An answer that came before the whole request went up leaves the connection mid-request.
-    if (rp.keep_alive() && rp.is_done() && !ex.bodyCut) {
+    if (rp.keep_alive() && (rp.is_done() || splicedAll) && !ex.bodyCut) {
         ex.unbind();
         px.pool()->put(px.poolKey(), std::move(ex.u));
     }
