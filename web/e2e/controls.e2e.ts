@@ -73,7 +73,7 @@ test('dragging the position of a transcoded track asks the server for one stream
   await expect.poll(() => slider.evaluate((el) => (el as HTMLInputElement).valueAsNumber)).toBeGreaterThan(max * 0.6);
 });
 
-test('the full player takes the focus, closes with Escape and gives the focus back', async ({ page, appUrl }) => {
+test('the full player takes the focus, keeps Tab inside, closes with Escape and gives the focus back', async ({ page, appUrl }) => {
   await signInAsAdmin(page, appUrl);
   await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ }).click();
   await page.getByRole('button', { name: /^播放 / }).first().click();
@@ -84,6 +84,17 @@ test('the full player takes the focus, closes with Escape and gives the focus ba
   await page.keyboard.press('Enter');
   const player = page.getByRole('dialog', { name: '音乐播放器专属界面' });
   await expect(player.getByRole('button', { name: '返回' })).toBeFocused();
+  // Tab and Shift+Tab go round the player's own controls, never into the page behind it.
+  const inPlayer = () => page.evaluate(() => !!document.activeElement?.closest('.music-full-player'));
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press('Tab');
+    expect(await inPlayer()).toBe(true);
+  }
+  for (let i = 0; i < 5; i++) {
+    await page.keyboard.press('Shift+Tab');
+    expect(await inPlayer()).toBe(true);
+  }
+  await player.getByRole('button', { name: '返回' }).focus();
   await page.keyboard.press('Escape');
   await expect(player).toBeHidden();
   await expect(expand).toBeFocused();

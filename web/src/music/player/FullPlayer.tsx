@@ -4,6 +4,7 @@ import { useFrame } from '../../frame/FrameContext';
 import { Icon } from '../../frame/Icon';
 import { ThemeButton } from '../../frame/ThemeButton';
 import { useFocusReturn } from '../../frame/useFocusReturn';
+import { useTabTrap } from '../../frame/useTabTrap';
 import { CoverTile } from '../shared/CoverTile';
 import { usePlayerExtensions } from './extensions';
 import { coverGradient, coverWithoutSize } from '../shared/cover';
@@ -51,6 +52,8 @@ function OpenFullPlayer() {
 
   const backButton = useRef<HTMLButtonElement>(null);
   useFocusReturn(backButton);
+  const layer = useRef<HTMLDivElement>(null);
+  useTabTrap(layer);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -72,7 +75,7 @@ function OpenFullPlayer() {
   const style = { '--cover-background': track ? coverGradient(track) : undefined } as CSSProperties;
 
   return (
-    <div className="music-full-player" role="dialog" aria-modal="true" aria-label="音乐播放器专属界面" style={style}>
+    <div ref={layer} className="music-full-player" role="dialog" aria-modal="true" aria-label="音乐播放器专属界面" style={style}>
       <div className="music-full-player__backdrop" style={backdrop ? { backgroundImage: backdrop } : undefined} aria-hidden="true" />
       <header className="music-full-player__header">
         <button ref={backButton} type="button" className="btn btn--ghost btn--compact" title="返回 (Esc)" onClick={closeFullPlayer}>
