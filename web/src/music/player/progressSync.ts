@@ -9,7 +9,7 @@
  * change and every 5 s of playing). When the server does not hold the current queue yet and it is
  * small, the leaving save carries it too.
  */
-import type { PlaybackProgress } from './playerApi';
+import type { PlaybackProgress, PlayerApi } from './playerApi';
 import { ProgressSaver } from './progressSaver';
 import { queueWithTrack } from './queueRules';
 import { loadResumePoint, saveResumePoint } from './queueStorage';
@@ -20,16 +20,8 @@ const RESYNC_TOLERANCE_S = 2;
 /** Largest leaving save body that still carries the queue; well inside the keepalive budget. */
 export const KEEPALIVE_BODY_BUDGET = 8 * 1024;
 
-export interface ProgressApi {
-  playbackProgress(): Promise<PlaybackProgress | null>;
-  updatePlaybackProgress(
-    trackId: string,
-    positionMs: number,
-    queueIds?: readonly string[],
-    currentIndex?: number,
-    keepalive?: boolean,
-  ): Promise<unknown>;
-}
+/** The server operations progress sync uses. */
+export type ProgressApi = Pick<PlayerApi, 'playbackProgress' | 'updatePlaybackProgress'>;
 
 /** What restore and resync need of the player. */
 export interface SyncHost {
