@@ -43,6 +43,10 @@ const mark = () => page.evaluate(() => performance.now());
 const tasksSince = (from) =>
   page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from).map((t) => t.duration), from);
 
+// The page opens the browser's audio output on its first gesture (a synchronous `new AudioContext()`
+// of 150-250 ms in headless Chromium): make that gesture before the measured phase, which is the pane's.
+await page.keyboard.press('Shift');
+await page.waitForTimeout(500);
 const load = loadavg()[0];
 const openedAt = await mark();
 await page.locator('button[aria-label="打开完整播放页"]').click();
