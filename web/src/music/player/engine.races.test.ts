@@ -170,8 +170,8 @@ describe('resync on return', () => {
 });
 
 describe('the listening outbox', () => {
-  it('keeps at most the newest 500 events offline', () => {
-    const sink = localListeningSink('u1');
+  it('keeps at most the newest events offline, dropping the oldest', () => {
+    const sink = localListeningSink('u1', 500);
     for (let i = 0; i < 520; i += 1) {
       sink.record({ event_id: `e${i}`, track_id: 't', listened_ms: 2000, completed: false, played_at: '2026-01-01T00:00:00.000Z' });
     }

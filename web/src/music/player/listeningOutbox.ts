@@ -33,19 +33,22 @@ export function readOutbox(userKey: string): ListeningEvent[] {
 }
 
 /**
- * Most events the local outbox keeps: beyond it the oldest go, so a long time offline neither
- * fills the browser's storage nor makes every write rewrite an ever longer list.
+ * Most events the local outbox keeps, about 1.3 MB: weeks of listening offline. Beyond it the oldest
+ * go, so an outbox that can never be delivered does not fill the origin's storage quota, which the
+ * queue, the resume point and the preferences share (a full quota would fail their saves and the
+ * newest events alike).
  */
-export const OUTBOX_LIMIT = 500;
+export const OUTBOX_LIMIT = 10_000;
 
-/** Keeps the user's events in the local outbox until delivery takes them, the newest OUTBOX_LIMIT at most. */
-export function localListeningSink(userKey: string): ListeningSink {
+/** Keeps the user's events in the local outbox until delivery takes them, the newest `limit` at most. */
+export function localListeningSink(userKey: string, limit = OUTBOX_LIMIT): ListeningSink {
   return {
     record(event) {
       if (!userKey) return;
+      // Read again each time: another tab of the same user may have recorded meanwhile.
       const events = readOutbox(userKey);
       events.push(event);
-      writeText(outboxKey(userKey), JSON.stringify(events.slice(-OUTBOX_LIMIT)));
+      writeText(outboxKey(userKey), JSON.stringify(events.slice(-limit)));
     },
   };
 }
