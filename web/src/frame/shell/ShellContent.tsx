@@ -1,11 +1,17 @@
 // The content area: the chosen view of the current mode.
+import { AboutSettings } from '../../admin/about';
+import { LibrariesSettings } from '../../admin/libraries';
+import { UsersSettings } from '../../admin/users';
+import { AudiobookContent } from '../../audiobooks';
+import { DiscoveryView } from '../../music/discovery';
 import { MusicLibraryView } from '../../music/library';
 import { PlaybackSettingsSection } from '../../music/player';
+import { ReportView } from '../../music/reports';
 import { AccountSettings } from '../account/AccountSettings';
 import { useFrame } from '../FrameContext';
 import { GeneralSettingsSection } from '../settings';
 import { EmptyView } from './EmptyView';
-import { AUDIOBOOK_NAV, isAdmin, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
+import { isAdmin, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
 
 function placeholder<T extends string>(entries: NavEntry<T>[], id: T, fallbackTitle: string) {
   const e = entries.find((x) => x.id === id);
@@ -21,6 +27,10 @@ function SettingsContent() {
   if (section === 'general') body = <GeneralSettingsSection />;
   else if (section === 'account') body = <AccountSettings />;
   else if (section === 'playback') body = <PlaybackSettingsSection />;
+  else if (section === 'music-libraries') body = <LibrariesSettings kind="music" />;
+  else if (section === 'audiobook-libraries') body = <LibrariesSettings kind="audiobook" />;
+  else if (section === 'users') body = <UsersSettings />;
+  else if (section === 'about') body = <AboutSettings />;
   else body = placeholder(SETTINGS_NAV, section, '设置');
   return <div className="settings-content" data-section={section}>{body}</div>;
 }
@@ -28,13 +38,9 @@ function SettingsContent() {
 export function ShellContent() {
   const f = useFrame();
   if (f.mode === 'settings') return <SettingsContent />;
-  if (f.mode === 'audiobook') {
-    const view = f.audiobookView;
-    if (view === 'player') return <EmptyView title="正在听" description="有声书播放器" icon="play" />;
-    if (view === 'series') return <EmptyView title="作品与季卷" description="系列与分卷" icon="library" />;
-    if (view === 'download') return <EmptyView title="有声书搜索与下载" description="从插件搜索并下载有声书" icon="download" />;
-    return placeholder(AUDIOBOOK_NAV, view, '听书');
-  }
+  if (f.mode === 'audiobook') return <AudiobookContent view={f.audiobookView} />;
   if (f.musicView === 'library') return <MusicLibraryView />;
+  if (f.musicView === 'discovery') return <DiscoveryView />;
+  if (f.musicView === 'report') return <ReportView />;
   return placeholder(MUSIC_NAV, f.musicView, '曲目');
 }

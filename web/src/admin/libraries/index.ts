@@ -1,0 +1,1 @@
+export { LibrariesSettings } from './LibrariesSettings';

@@ -1,0 +1,1 @@
+export { UsersSettings } from './UsersSettings';

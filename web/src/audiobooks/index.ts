@@ -1,0 +1,2 @@
+// Audiobooks: bookshelf, audiobook player and its screens.
+export { AudiobookContent } from './AudiobookContent';

@@ -1,0 +1,1 @@
+export { DiscoveryView } from './DiscoveryView';
