@@ -1,5 +1,6 @@
 // The browser-test fixture: a fresh stand-in state and a fresh browser context per test.
 import { expect, test as base, type Page } from '@playwright/test';
+import { startServers, type RunningServers } from './servers';
 
 export interface Standin {
   url: string;
@@ -17,12 +18,27 @@ function env(name: string): string {
   return v;
 }
 
-export const test = base.extend<{ standin: Standin; appUrl: string }>({
-  appUrl: async ({}, use) => use(env('E2E_APP_URL')),
+export const test = base.extend<{ standin: Standin; appUrl: string }, { servers: RunningServers }>({
+  // One stand-in and one gateway per worker: workers run side by side without sharing state.
+  // The addresses also go into this worker's environment, for helpers that take no fixture.
+  servers: [
+    async ({}, use) => {
+      const servers = await startServers();
+      process.env.E2E_APP_URL = servers.appUrl;
+      process.env.E2E_STANDIN_URL = servers.standinUrl;
+      try {
+        await use(servers);
+      } finally {
+        await servers.stop();
+      }
+    },
+    { scope: 'worker', auto: true, timeout: 120_000 },
+  ],
+  appUrl: async ({ servers }, use) => use(servers.appUrl),
   // Automatic, so that every test starts from the seeded state even when it never names the stand-in.
   standin: [
-    async ({}, use) => {
-    const url = env('E2E_STANDIN_URL');
+    async ({ servers }, use) => {
+    const url = servers.standinUrl;
     const control = async (path: string, body?: unknown, method = 'POST') => {
       const res = await fetch(url + path, {
         method,

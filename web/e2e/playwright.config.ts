@@ -7,9 +7,9 @@ export default defineConfig({
   testDir: '.',
   testMatch: '**/*.e2e.ts',
   outputDir: process.env.E2E_OUTPUT_DIR,
-  globalSetup: './global-setup.ts',
-  // One stand-in serves the whole run; every test resets it, so tests run one at a time.
-  workers: 1,
+  // Each worker starts its own stand-in and gateway (fixtures.ts); within a worker every test
+  // resets its stand-in, so the tests of one worker run one at a time.
+  workers: Number(process.env.E2E_WORKERS) || 2,
   fullyParallel: false,
   retries: 0,
   // The machines running these are shared and slow; these are ceilings, not expectations.
