@@ -1,6 +1,7 @@
 import type { IncomingMessage } from 'node:http';
 import { confirmQr } from './auth.js';
 import { bodyText, HttpError, readJson, sendJson } from './http.js';
+import { freshen } from './libadmin.js';
 import { Router } from './router.js';
 import type { AccountsPreset, State, StateOptions } from './state.js';
 
@@ -69,6 +70,8 @@ export function controlRouter(host: ControlHost): Router {
     if (body.seed !== undefined) opts.seed = count(body.seed, 0);
     if (body.onboarding !== undefined && typeof body.onboarding !== 'boolean') throw new HttpError(400, 'onboarding must be true or false');
     host.reset(opts);
+    if (body.fresh === true) freshen(host.st);
+    if (body.scan_step_ms !== undefined) host.st.scan.stepMs = count(body.scan_step_ms, 150);
     if (typeof body.onboarding === 'boolean') host.st.onboardingCompleted = body.onboarding;
     sendJson(res, 200, { ok: true, ...host.options, onboarding: host.st.onboardingCompleted });
   });

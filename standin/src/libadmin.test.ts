@@ -1,5 +1,7 @@
 // @vitest-environment node
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { existsSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { startStandin } from './testkit.js';
 
 let kit: Awaited<ReturnType<typeof startStandin>>;
@@ -87,6 +89,51 @@ describe('scans and watcher', () => {
     }
     expect((await call('POST', '/api/v1/library/scan/control?kind=music', { action: 'pause' })).status).toBe(409);
     expect((await call('POST', '/api/v1/library/scan/control?kind=music', { action: 'explode' })).status).toBe(400);
+  });
+
+  it('walks the mounted folders on disk, reporting each step on the event stream', async () => {
+    const st = kit.standin.st;
+    const onDisk = (dir: string): number =>
+      readdirSync(join(st.scan.tree.base, dir), { withFileTypes: true }).reduce((n, e) => n + (e.isDirectory() ? onDisk(`${dir}/${e.name}`) : 1), 0);
+    const expected = (await libs()).filter((l) => l.id !== 'lib-books').flatMap((l) => l.directories).filter((d) => !d.missing).reduce((n, d) => n + onDisk(d.path), 0);
+    const steps: { processed: number; total: number; state: string }[] = [];
+    const emit = st.events.emit.bind(st.events);
+    st.events.emit = (event, data) => {
+      if (event === 'library.scan') steps.push(data as (typeof steps)[number]);
+      return emit(event, data);
+    };
+    try {
+      const started = (await call('POST', '/api/v1/library/scan?kind=music')).json;
+      expect(started.total).toBe(expected);
+      await vi.waitFor(() => expect(steps.at(-1)?.state).toBe('idle'), { timeout: 10_000 });
+    } finally {
+      st.events.emit = emit;
+    }
+    const processed = steps.map((s) => s.processed);
+    expect(processed).toEqual([...processed].sort((a, b) => a - b));
+    expect(processed.at(-1)).toBe(expected);
+    expect(new Set(processed).size).toBeGreaterThan(2);
+  });
+
+  it('removes its folder when the state goes', async () => {
+    const other = await startStandin({ tracks: 20 });
+    const base = other.standin.st.scan.tree.base;
+    expect(existsSync(join(base, 'vol1'))).toBe(true);
+    await other.close();
+    expect(existsSync(base)).toBe(false);
+  });
+
+  it('starts from nothing when asked for a fresh server', async () => {
+    const other = await startStandin({ tracks: 20, accounts: 'admin' });
+    try {
+      const reset = await other.call('POST', '/__standin/reset', { body: { accounts: 'admin', fresh: true } });
+      expect(reset.json.onboarding).toBe(false);
+      const token = await other.login();
+      expect((await other.call('GET', '/api/v1/libraries', { token })).json.libraries).toEqual([]);
+      expect((await other.call('GET', '/api/v1/tracks?limit=1', { token })).json.total).toBe(0);
+    } finally {
+      await other.close();
+    }
   });
 
   it('switches the watcher', async () => {

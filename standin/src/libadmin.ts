@@ -1,15 +1,19 @@
-import { FsTree, overlaps, resolveInRoot, ROOTS, type Root } from './fstree.js';
+import { overlaps, resolveInRoot, ROOTS, type Root } from './fstree.js';
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
 import type { LibraryRec } from './library.js';
 import type { Ctx, Router } from './router.js';
 import { requireAdmin } from './session.js';
 import type { State } from './state.js';
 
-const trees = new WeakMap<State, FsTree>();
-function tree(st: State): FsTree {
-  let t = trees.get(st);
-  if (!t) trees.set(st, (t = new FsTree(st.library)));
-  return t;
+function tree(st: State) {
+  return st.scan.tree;
+}
+
+/** A server set up from nothing: no library, and the first-run guide still to do. */
+export function freshen(st: State): void {
+  st.library.libraries.length = 0;
+  st.library.reassign();
+  st.onboardingCompleted = false;
 }
 
 function root(id: unknown): Root {

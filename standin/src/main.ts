@@ -1,4 +1,5 @@
 import { parseArgs } from 'node:util';
+import { freshen } from './libadmin.js';
 import { Standin } from './server.js';
 
 function int(name: string, raw: string | undefined, fallback: number, min: number, max: number): number {
@@ -18,6 +19,8 @@ const { values } = parseArgs({
     tracks: { type: 'string' },
     seed: { type: 'string' },
     accounts: { type: 'string', default: 'none' },
+    // no library configured: a newcomer walks the first-run guide
+    fresh: { type: 'boolean', default: false },
   },
 });
 
@@ -31,12 +34,13 @@ const standin = new Standin({
   seed: int('seed', values.seed, 1, 0, 2 ** 31),
   accounts: values.accounts,
 });
+if (values.fresh) freshen(standin.st);
 const port = int('port', values.port, 39217, 0, 65535);
 
 standin
   .listen(port, values.host!)
   .then((addr) => {
-    console.log(`standin: development stand-in listening on http://${addr.address}:${addr.port} (${standin.options.tracks} tracks, seed ${standin.options.seed}, accounts ${standin.options.accounts})`);
+    console.log(`standin: development stand-in listening on http://${addr.address}:${addr.port} (${standin.options.tracks} tracks, seed ${standin.options.seed}, accounts ${standin.options.accounts}${values.fresh ? ', no library' : ''})`);
   })
   .catch((err: Error) => {
     console.error(`standin: listen on ${values.host}:${port}: ${err.message}`);

@@ -1,9 +1,13 @@
+import { FsTree } from './fstree.js';
 import { HttpError } from './http.js';
 import type { State } from './state.js';
 
 export type ScanState = 'idle' | 'running' | 'paused';
 
-/** The background scan: walks the catalogue in a few steps and ends with a library event. */
+// Files examined per step: a scan of the default catalogue lasts a few seconds.
+const FILES_PER_STEP = 12;
+
+/** The background scan: walks the mounted folders of one kind on disk, a few files per step. */
 export class Scanner {
   state: ScanState = 'idle';
   mode = 'full';
@@ -11,15 +15,30 @@ export class Scanner {
   id = '';
   processed = 0;
   total = 0;
+  /** time between two steps; tests slow it down to act on a running scan */
+  stepMs = 150;
   last_scanned_at: string | null = new Date(Date.UTC(2025, 5, 1, 8)).toISOString();
   last_error: string | null = null;
   watch = { enabled: true };
+  private files: string[] = [];
   private timer: NodeJS.Timeout | undefined;
+  private disk: FsTree | undefined;
 
   constructor(private st: State) {}
 
+  /** The disk, made on first use. */
+  get tree(): FsTree {
+    this.disk ??= new FsTree([...this.st.library.tracks, ...this.st.bookTracks.values()]);
+    return this.disk;
+  }
+
   get scanning(): boolean {
     return this.state === 'running';
+  }
+
+  /** The file being examined, if a scan runs. */
+  get current(): string | undefined {
+    return this.state === 'idle' ? undefined : this.files[Math.min(this.processed, this.files.length - 1)];
   }
 
   start(mode: 'full' | 'incremental', kind: string): Record<string, unknown> {
@@ -27,9 +46,12 @@ export class Scanner {
       this.mode = mode;
       this.kind = kind;
       this.id = `scan-${Date.now().toString(36)}`;
+      const mounts = this.st.library.libraries.filter((l) => l.kind === kind).flatMap((l) => l.directories.map((d) => d.path));
+      this.files = this.tree.files(mounts);
       this.processed = 0;
-      this.total = kind === 'music' ? this.st.library.tracks.filter((t) => !t.deleted && t.libraryId).length : this.st.bookTracks.size;
+      this.total = this.files.length;
       this.state = 'running';
+      this.progress();
       this.schedule();
     }
     return { status: 'started', scan_id: this.id, mode: this.mode, tracks: [], total: this.total, processed: this.processed, scanned_at: new Date().toISOString() };
@@ -40,16 +62,26 @@ export class Scanner {
     if (this.state === 'idle') throw new HttpError(409, 'no scan is running');
     if (action === 'pause') {
       this.state = 'paused';
-      clearTimeout(this.timer);
-      this.timer = undefined;
+      this.stop();
     } else if (action === 'resume') {
       this.state = 'running';
       this.schedule();
     } else {
-      clearTimeout(this.timer);
-      this.timer = undefined;
+      this.stop();
       this.state = 'idle';
+      this.files = [];
     }
+    this.progress();
+  }
+
+  private stop(): void {
+    clearTimeout(this.timer);
+    this.timer = undefined;
+  }
+
+  /** Tells event streams how far the scan is. */
+  private progress(): void {
+    this.st.events.emit('library.scan', { scan_id: this.id, kind: this.kind, mode: this.mode, state: this.state, processed: this.processed, total: this.total });
   }
 
   private schedule(): void {
@@ -57,31 +89,37 @@ export class Scanner {
     this.timer = setTimeout(() => {
       this.timer = undefined;
       if (this.state !== 'running') return;
-      // about a dozen steps, whatever the catalogue size
-      this.processed = Math.min(this.total, this.processed + Math.max(1, Math.ceil(this.total / 12)));
+      this.processed = Math.min(this.total, this.processed + FILES_PER_STEP);
       if (this.processed >= this.total) {
         this.state = 'idle';
+        this.files = [];
         this.last_scanned_at = new Date().toISOString();
-        this.st.events.emit('library.updated', { reason: 'scan', mode: this.mode, scan_id: this.id });
-      } else this.schedule();
-    }, 120);
+        this.progress();
+        this.st.events.emit('library.updated', { reason: 'scan', mode: this.mode, scan_id: this.id, kind: this.kind });
+      } else {
+        this.progress();
+        this.schedule();
+      }
+    }, this.stepMs);
     this.timer.unref?.();
   }
 
-  /** The ingestion block of the status while a scan is under way. */
+  /** The ingestion block of the music status while a music scan is under way. */
   ingestion(): Record<string, unknown> | null {
-    if (this.state === 'idle') return null;
-    const current = this.st.library.tracks[Math.min(this.processed, this.st.library.tracks.length - 1)];
+    if (this.state === 'idle' || this.kind !== 'music') return null;
+    const file = this.current;
+    const title = file ? file.slice(file.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '') : '';
     return {
       files_discovered: this.total,
       files_total: this.total,
-      local_extract: { total: this.total, processed: this.processed, pending: this.total - this.processed, running: this.scanning ? 1 : 0, failed: 0, control_state: this.state === 'paused' ? 'paused' : 'running', current: current ? { id: current.id, title: current.title.text, artist: current.artist.text } : {} },
+      local_extract: { total: this.total, processed: this.processed, pending: this.total - this.processed, running: this.scanning ? 1 : 0, failed: 0, control_state: this.state === 'paused' ? 'paused' : 'running', current: file ? { id: file, title } : {} },
       network_fill: { total: 0, processed: 0, pending: 0, running: 0, failed: 0 },
     };
   }
 
   close(): void {
-    clearTimeout(this.timer);
-    this.timer = undefined;
+    this.stop();
+    this.disk?.close();
+    this.disk = undefined;
   }
 }
