@@ -24,8 +24,13 @@ export default defineConfig({
     },
   },
   test: {
-    environment: 'jsdom',
-    include: ['src/**/*.test.{ts,tsx}', '../standin/src/**/*.test.ts'],
-    setupFiles: ['src/test-setup.ts'],
+    projects: [
+      {
+        extends: true,
+        test: { name: 'client', environment: 'jsdom', include: ['src/**/*.test.{ts,tsx}'], setupFiles: ['src/test-setup.ts'] },
+      },
+      // The stand-in is a Node server: its tests need no page.
+      { extends: true, test: { name: 'standin', environment: 'node', include: ['../standin/src/**/*.test.ts'] } },
+    ],
   },
 });
