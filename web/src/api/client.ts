@@ -11,6 +11,8 @@ import { scrapeBatchOps } from './scrapeBatch';
 import { systemOps } from './system';
 import { trackOps } from './tracks';
 import { trackIdOps } from './trackIds';
+import { listeningOps } from './listening';
+import { hiddenOps } from './hidden';
 
 // Every feature module is `xxxOps(core)` returning its operations; add one line per module below.
 // A name defined by two modules does not compile.
@@ -26,6 +28,8 @@ function composeOperations(core: ApiCore) {
     libraryListOps(core),
     playbackOps(core),
     lyricsOps(core),
+    listeningOps(core),
+    hiddenOps(core),
   );
 }
 

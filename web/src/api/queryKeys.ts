@@ -28,6 +28,12 @@ export const queryKeys = {
   trackIds: (scope: ScopeKey) => ['tracks', 'ids', scope] as const,
   lyricSearch: (scope: ScopeKey) => ['tracks', 'lyric-search', scope] as const,
   lyrics: (trackId: string) => ['lyrics', trackId] as const,
+  /** The yearly listening report and the discovery page: both change when the user listens or hides. */
+  listening: () => ['listening'] as const,
+  listeningReport: (year: number) => ['listening', 'report', year] as const,
+  discovery: () => ['listening', 'discovery'] as const,
+  discoverySearch: (text: string) => ['tracks', 'discovery-search', text] as const,
+  hiddenTracks: () => ['hidden-tracks'] as const,
   scrapeSearch: (trackId: string, conditions: Readonly<Record<string, string | number | undefined>>) =>
     ['scrape-search', trackId, conditions] as const,
 };

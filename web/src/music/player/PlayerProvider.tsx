@@ -6,7 +6,7 @@ import { createStore, type StoreApi } from 'zustand/vanilla';
 import { useFrame } from '../../frame/FrameContext';
 import { warmAudioOutputOnFirstGesture } from '../../frame/warmAudioOutput';
 import { MusicEngine, type PlayerState } from './engine';
-import { localListeningSink } from './listeningOutbox';
+import { useListeningDelivery } from '../listening/useListeningDelivery';
 import { useMusicMediaSession } from './useMusicMediaSession';
 import type { Track } from './track';
 
@@ -38,15 +38,16 @@ export function MusicPlayerProvider({ children, onOpenQueue }: { children?: Reac
   const userKey = frame.user.id || frame.user.username;
   const notifyRef = useRef(frame.notify);
   notifyRef.current = frame.notify;
+  const delivery = useListeningDelivery(frame.api, userKey);
 
   const create = useCallback(
     () =>
       new MusicEngine({
         api: frame.api,
-        sink: localListeningSink(userKey),
+        sink: delivery.sinkFor(userKey),
         notify: (message) => notifyRef.current(message, 'error'),
       }),
-    [frame.api, userKey],
+    [frame.api, delivery, userKey],
   );
   // Building an engine has no side effects: it listens to the window only once attached here,
   // so an engine React builds and throws away (strict mode) leaves nothing behind.
