@@ -30,9 +30,10 @@ describe('MusicPlayerProvider', () => {
     const documentListeners = liveListeners(document);
     configure({ reactStrictMode: true });
     const view = renderPlayer(null, []);
-    expect(windowListeners('pagehide')).toBe(1);
+    // One from the engine, one from the listening delivery.
+    expect(windowListeners('pagehide')).toBe(2);
     expect(windowListeners('focus')).toBe(1);
-    expect(documentListeners('visibilitychange')).toBe(1);
+    expect(documentListeners('visibilitychange')).toBe(2);
     view.unmount();
     expect(windowListeners('pagehide')).toBe(0);
     expect(documentListeners('visibilitychange')).toBe(0);
