@@ -1,4 +1,5 @@
 import { authOps } from './auth';
+import { collectionsOps } from './collections';
 import { type ApiCore, createApiCore } from './core/apiCore';
 import { mergeOperations } from './core/compose';
 import type { ApiClientOptions } from './core/options';
@@ -28,6 +29,7 @@ function composeOperations(core: ApiCore) {
     libraryListOps(core),
     playbackOps(core),
     lyricsOps(core),
+    collectionsOps(core),
     listeningOps(core),
     hiddenOps(core),
   );

@@ -40,6 +40,7 @@ export * from './libraries';
 export { type ApiClient, createApiClient, GATEWAY_PREFIX, pageApiBase } from './client';
 export * from './playback';
 export * from './lyrics';
+export * from './collections';
 export * from './listening';
 export * from './hidden';
 export { queryKeys, scopeKey, type ScopeKey } from './queryKeys';

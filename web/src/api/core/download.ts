@@ -26,10 +26,11 @@ export async function fetchBlob(
   signal?: AbortSignal,
 ): Promise<Blob> {
   const deadline = callDeadline(LONG_TIMEOUT_MS, signal);
+  const sentToken = sessionToken(options);
   try {
     const response = await fetch(joinUrl(base, path), { headers: tokenHeaders(options), signal: deadline.signal });
     if (!response.ok) {
-      if (response.status === 401) notifyUnauthorized(options);
+      if (response.status === 401) notifyUnauthorized(options, sentToken);
       let body: unknown;
       try {
         body = await readBody(response);
@@ -57,13 +58,14 @@ export async function fetchLogText(
   signal?: AbortSignal,
 ): Promise<string> {
   const deadline = callDeadline(DEFAULT_TIMEOUT_MS, signal);
+  const sentToken = sessionToken(options);
   try {
     const response = await fetch(joinUrl(base, path), {
       headers: tokenHeaders(options, { Accept: 'text/plain, */*' }),
       signal: deadline.signal,
     });
     if (!response.ok) {
-      if (response.status === 401) notifyUnauthorized(options);
+      if (response.status === 401) notifyUnauthorized(options, sentToken);
       discardBody(response);
       throw new ApiError(`请求失败（HTTP ${response.status}）`, { status: response.status });
     }

@@ -21,7 +21,12 @@ export function sessionToken(options: ApiClientOptions): string {
   return typeof token === 'string' ? token.trim() : '';
 }
 
-export function notifyUnauthorized(options: ApiClientOptions): void {
+/**
+ * Reports a 401. With `sentToken`, only while that token is still the session's: a refusal of a
+ * request sent before a sign-out belongs to the session that ended, not to the one after it.
+ */
+export function notifyUnauthorized(options: ApiClientOptions, sentToken?: string): void {
+  if (sentToken !== undefined && sessionToken(options) !== sentToken) return;
   try {
     options.onUnauthorized?.();
   } catch (cause) {

@@ -95,6 +95,19 @@ describe('requestCore failures', () => {
     expect(error.details).toEqual({ error: 'unauthorized' });
   });
 
+  it('a 401 for a request sent before the session changed leaves the new session alone', async () => {
+    let token = 'alice';
+    let answer!: (r: Response) => void;
+    installFakeFetch(() => new Promise<Response>((resolve) => (answer = resolve)));
+    const onUnauthorized = vi.fn();
+    const pending = caught(requestCore(BASE, '/x', {}, 15000, { getToken: () => token, onUnauthorized }));
+    await Promise.resolve();
+    token = 'bob';
+    answer(json({ error: 'unauthorized' }, 401));
+    expect((await pending).status).toBe(401);
+    expect(onUnauthorized).not.toHaveBeenCalled();
+  });
+
   it('does not call onUnauthorized for other refusals', async () => {
     installFakeFetch(() => json({ error: 'forbidden' }, 403));
     const onUnauthorized = vi.fn();

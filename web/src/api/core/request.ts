@@ -38,6 +38,7 @@ export async function requestCore<T = unknown>(
   const deadline = callDeadline(timeoutMs, init.signal);
   try {
     const url = joinUrl(base, path);
+    const sentToken = sessionToken(options);
     const request: RequestInit = { ...init, headers: requestHeaders(init, options), signal: deadline.signal };
     let response = await fetch(url, request);
     for (let resend = 1; resend <= PLACEHOLDER_RESENDS && isPlaceholder(response); resend++) {
@@ -54,7 +55,7 @@ export async function requestCore<T = unknown>(
       });
     }
     if (!response.ok) {
-      if (response.status === 401) notifyUnauthorized(options);
+      if (response.status === 401) notifyUnauthorized(options, sentToken);
       throw failureError(response, body, true);
     }
     return body as T;
