@@ -12,6 +12,9 @@ import { scrapeBatchOps } from './scrapeBatch';
 import { systemOps } from './system';
 import { trackOps } from './tracks';
 import { trackIdOps } from './trackIds';
+import { libraryAdminOps } from './libraryAdmin';
+import { scrapeSettingsOps } from './scrapeSettings';
+import { onboardingOps } from './onboarding';
 import { listeningOps } from './listening';
 import { hiddenOps } from './hidden';
 
@@ -29,6 +32,9 @@ function composeOperations(core: ApiCore) {
     libraryListOps(core),
     playbackOps(core),
     lyricsOps(core),
+    libraryAdminOps(core),
+    scrapeSettingsOps(core),
+    onboardingOps(core),
     collectionsOps(core),
     listeningOps(core),
     hiddenOps(core),

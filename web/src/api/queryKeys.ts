@@ -28,6 +28,13 @@ export const queryKeys = {
   trackIds: (scope: ScopeKey) => ['tracks', 'ids', scope] as const,
   lyricSearch: (scope: ScopeKey) => ['tracks', 'lyric-search', scope] as const,
   lyrics: (trackId: string) => ['lyrics', trackId] as const,
+  libraryRoots: () => ['library-roots'] as const,
+  /** The whole status the library management screens show (scan, ingestion, audiobook side). */
+  libraryAdminStatus: () => ['library-status', 'admin'] as const,
+  libraryWatch: () => ['library-watch'] as const,
+  rootListing: (root: string, path: string) => ['library-roots', 'listing', root, path] as const,
+  scrapeSettings: () => ['scrape-settings'] as const,
+  onboarding: () => ['onboarding'] as const,
   /** The yearly listening report and the discovery page: both change when the user listens or hides. */
   listening: () => ['listening'] as const,
   listeningReport: (year: number) => ['listening', 'report', year] as const,
