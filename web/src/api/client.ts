@@ -15,6 +15,8 @@ import { trackIdOps } from './trackIds';
 import { libraryAdminOps } from './libraryAdmin';
 import { scrapeSettingsOps } from './scrapeSettings';
 import { onboardingOps } from './onboarding';
+import { userAdminOps } from './users';
+import { networkDiscoveryOps } from './networkDiscovery';
 import { listeningOps } from './listening';
 import { hiddenOps } from './hidden';
 
@@ -35,6 +37,8 @@ function composeOperations(core: ApiCore) {
     libraryAdminOps(core),
     scrapeSettingsOps(core),
     onboardingOps(core),
+    userAdminOps(core),
+    networkDiscoveryOps(core),
     collectionsOps(core),
     listeningOps(core),
     hiddenOps(core),

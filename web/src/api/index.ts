@@ -43,6 +43,8 @@ export * from './lyrics';
 export * from './libraryAdmin';
 export * from './scrapeSettings';
 export * from './onboarding';
+export * from './users';
+export * from './networkDiscovery';
 export * from './collections';
 export * from './listening';
 export * from './hidden';

@@ -35,6 +35,9 @@ export const queryKeys = {
   rootListing: (root: string, path: string) => ['library-roots', 'listing', root, path] as const,
   scrapeSettings: () => ['scrape-settings'] as const,
   onboarding: () => ['onboarding'] as const,
+  /** Users, all libraries and every library's permission list, read together. */
+  userAdmin: () => ['user-admin'] as const,
+  discoverySettings: () => ['discovery-settings'] as const,
   /** The yearly listening report and the discovery page: both change when the user listens or hides. */
   listening: () => ['listening'] as const,
   listeningReport: (year: number) => ['listening', 'report', year] as const,
