@@ -14,5 +14,7 @@ export async function afterLibraryChange(client: QueryClient): Promise<void> {
     client.invalidateQueries({ queryKey: queryKeys.tracks() }),
     client.invalidateQueries({ queryKey: queryKeys.libraryStatus() }),
     client.invalidateQueries({ queryKey: queryKeys.libraries() }),
+    // Recommendations and reports are built from the catalogue too.
+    client.invalidateQueries({ queryKey: queryKeys.listening() }),
   ]);
 }
