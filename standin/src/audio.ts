@@ -1,6 +1,7 @@
 import type { ServerResponse } from 'node:http';
 import { HttpError } from './http.js';
 import type { TrackRec } from './library.js';
+import { cachedSpeech, requestSpeech, speechMarks } from './speech.js';
 
 export const SAMPLE_RATE = 8000;
 const HEADER = 44;
@@ -40,14 +41,43 @@ const cache = new Map<string, Buffer>();
 
 /** Rendering is cheap but not free: keep the last few streams (browsers re-request ranges). */
 export function cachedWav(t: TrackRec, startMs: number): Buffer {
-  const key = `${t.id}:${t.toneHz}:${t.durationMs}:${startMs}`;
+  const marks = speechMarks(t);
+  const spoken = marks ? marks.filter((m) => cachedSpeech(m.text)).length : 0;
+  const key = `${t.id}:${t.toneHz}:${t.durationMs}:${startMs}:${spoken}`;
   let b = cache.get(key);
   if (!b) {
     b = renderWav(t, startMs);
+    if (marks) speakInto(b, marks, startMs, t.durationMs);
     cache.set(key, b);
     if (cache.size > 24) cache.delete(cache.keys().next().value as string);
   }
   return b;
+}
+
+/**
+ * Audiobook files: each chapter opens with its spoken title over a quieter tone. Speech not yet
+ * made is asked for in the background; the file keeps its length either way.
+ */
+function speakInto(wav: Buffer, marks: { atMs: number; text: string }[], startMs: number, durationMs: number): void {
+  const first = Math.round((startMs / 1000) * SAMPLE_RATE);
+  const total = Math.round((durationMs / 1000) * SAMPLE_RATE);
+  for (const m of marks) {
+    const pcm = cachedSpeech(m.text);
+    if (pcm === undefined) {
+      requestSpeech(m.text, () => {});
+      continue;
+    }
+    if (!pcm) continue;
+    const at = Math.round((m.atMs / 1000) * SAMPLE_RATE);
+    for (let i = 0; i < pcm.length; i++) {
+      const s = at + i;
+      if (s >= total) break;
+      if (s < first) continue;
+      const o = HEADER + (s - first) * 2;
+      const mixed = Math.round(wav.readInt16LE(o) * 0.25 + pcm[i]);
+      wav.writeInt16LE(Math.max(-32768, Math.min(32767, mixed)), o);
+    }
+  }
 }
 
 export type RangeResult = { kind: 'full' } | { kind: 'partial'; start: number; end: number } | { kind: 'unsatisfiable' };

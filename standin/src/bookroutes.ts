@@ -1,4 +1,5 @@
 import { sendBytes } from './audio.js';
+import { requestSpeech, speechMarks } from './speech.js';
 import { coverPng } from './cover.js';
 import type { BookRec } from './books.js';
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
@@ -83,6 +84,12 @@ export function registerBooks(r: Router): void {
     const a = requireAudiobook(ctx);
     const b = book(ctx, a);
     const seed = ctx.st.options.seed;
+    // the first chapters are the likely ones to be played next: have their titles spoken ahead
+    for (const c of b.chapters.slice(0, 3)) {
+      const t = ctx.st.bookTracks.get(c.track_id);
+      const mark = t && speechMarks(t)?.find((m) => m.atMs === c.start_ms);
+      if (mark) requestSpeech(mark.text, () => {});
+    }
     sendJson(ctx.res, 200, {
       ...entryJson(ctx.st, b),
       chapters: b.chapters.map((c) => ({ book_id: b.id, track_id: c.track_id, chapter_index: c.chapter_index, chapter_title: c.chapter_title, chapter_kind: c.chapter_kind, start_ms: c.start_ms, manual_corrected: false, track: trackJson(ctx.st.bookTracks.get(c.track_id)!, seed, 'snake') })),

@@ -1,5 +1,6 @@
 import type { TrackRec } from './library.js';
 import { hash32, intBetween, pick, rng } from './random.js';
+import { setSpeechMarks } from './speech.js';
 import { artistName, collationKey, type Named } from './vocab.js';
 
 export interface BookRec {
@@ -56,13 +57,7 @@ export function generateBooks(count: number, seed: number): { books: BookRec[]; 
           track = sharedTrack;
           track.durationMs += duration;
         } else {
-          const name: Named = { text: `${title} ${c + 1}`, key: collationKey({ text: title, key: title.toLowerCase() }) };
-          track = {
-            idx: -1, id: `${id}-t${String(c + 1).padStart(3, '0')}`, title: name, artist: { text: author, key: author.toLowerCase() }, album: { text: title, key: title }, albumArtist: { text: author, key: author.toLowerCase() },
-            year: undefined, genres: [], trackNumber: c + 1, discNumber: 1, ext: 'm4a', sizeBytes: duration * 8, sampleRate: 44_100, modifiedMs: base, createdMs: base,
-            durationMs: duration, toneHz: 180 + (hash32(`${id}:${c}`, seed) % 300), libraryId: 'lib-books', dir: '/vol1/audiobooks', hasArtwork: false, lyrics: 'none', lyricsEncoding: 'UTF-8',
-            metadataSource: 'embedded', metadataError: undefined, artworkUrl: undefined, cueOffsetMs: undefined, deleted: false, lyricsOverride: undefined,
-          };
+          track = chapterFile(id, c, title, author, duration, seed, base);
           tracks.push(track);
           if (shared) sharedTrack = track;
           offset = 0;
@@ -79,5 +74,57 @@ export function generateBooks(count: number, seed: number): { books: BookRec[]; 
       });
     }
   }
+  if (count > 0) {
+    const long = longBook(books.length + 1, seed, base);
+    books.push(long.book);
+    tracks.push(...long.tracks);
+  }
+  for (const b of books) announceChapters(b, tracks);
   return { books, tracks };
+}
+
+function chapterFile(bookId: string, c: number, title: string, author: string, durationMs: number, seed: number, base: number): TrackRec {
+  const name: Named = { text: `${title} ${c + 1}`, key: collationKey({ text: title, key: title.toLowerCase() }) };
+  return {
+    idx: -1, id: `${bookId}-t${String(c + 1).padStart(c >= 999 ? 4 : 3, '0')}`, title: name, artist: { text: author, key: author.toLowerCase() }, album: { text: title, key: title }, albumArtist: { text: author, key: author.toLowerCase() },
+    year: undefined, genres: [], trackNumber: c + 1, discNumber: 1, ext: 'm4a', sizeBytes: durationMs * 8, sampleRate: 44_100, modifiedMs: base, createdMs: base,
+    durationMs, toneHz: 180 + (hash32(`${bookId}:${c}`, seed) % 300), libraryId: 'lib-books', dir: '/vol1/audiobooks', hasArtwork: false, lyrics: 'none', lyricsEncoding: 'UTF-8',
+    metadataSource: 'embedded', metadataError: undefined, artworkUrl: undefined, cueOffsetMs: undefined, deleted: false, lyricsOverride: undefined,
+  };
+}
+
+/** A serial of 3,000 short chapters, one file each: long lists must stay quick. */
+function longBook(n: number, seed: number, base: number): { book: BookRec; tracks: TrackRec[] } {
+  const id = `book-${String(n).padStart(4, '0')}`;
+  const title = '万古长夜';
+  const author = '夜行人';
+  const r = rng(hash32('long-book', seed));
+  const tracks: TrackRec[] = [];
+  const chapters: BookRec['chapters'] = [];
+  for (let c = 0; c < 3000; c++) {
+    const duration = intBetween(r, 12, 20) * 1000;
+    const t = chapterFile(id, c, title, author, duration, seed, base);
+    tracks.push(t);
+    chapters.push({ track_id: t.id, chapter_index: c, chapter_title: `第${c + 1}章`, chapter_kind: 'main', start_ms: 0, duration_ms: duration });
+  }
+  const at = new Date(base + n * 86_400_000).toISOString();
+  const book: BookRec = {
+    id, library_id: 'lib-books', rel_path: title, title, author, narrator: '头陀渊', description: '三千章的连载长篇。', year: 2020, tags: '长篇', genre: '玄幻',
+    skip_intro_ms: 0, skip_outro_ms: 0, cover_source: 'embedded', manual_corrected: false, created_at: at, updated_at: at, series: undefined, chapters,
+  };
+  return { book, tracks };
+}
+
+/** Each chapter opens with its title spoken, where it begins in its file. */
+function announceChapters(b: BookRec, tracks: TrackRec[]): void {
+  const byId = new Map<string, { atMs: number; text: string }[]>();
+  for (const c of b.chapters) {
+    const list = byId.get(c.track_id) ?? [];
+    list.push({ atMs: c.start_ms, text: `${c.chapter_title}。${b.title}` });
+    byId.set(c.track_id, list);
+  }
+  for (const t of tracks) {
+    const list = byId.get(t.id);
+    if (list) setSpeechMarks(t, list);
+  }
 }

@@ -1,4 +1,5 @@
 import { authOps } from './auth';
+import { bookOps } from './books';
 import { collectionsOps } from './collections';
 import { type ApiCore, createApiCore } from './core/apiCore';
 import { mergeOperations } from './core/compose';
@@ -42,6 +43,7 @@ function composeOperations(core: ApiCore) {
     collectionsOps(core),
     listeningOps(core),
     hiddenOps(core),
+    bookOps(core),
   );
 }
 

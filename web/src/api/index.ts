@@ -48,4 +48,5 @@ export * from './networkDiscovery';
 export * from './collections';
 export * from './listening';
 export * from './hidden';
+export * from './books';
 export { queryKeys, scopeKey, type ScopeKey } from './queryKeys';

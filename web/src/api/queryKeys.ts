@@ -44,6 +44,12 @@ export const queryKeys = {
   discovery: () => ['listening', 'discovery'] as const,
   discoverySearch: (text: string) => ['tracks', 'discovery-search', text] as const,
   hiddenTracks: () => ['hidden-tracks'] as const,
+  /** Everything read from the bookshelf: book list, continue list, details, progress, bookmarks. */
+  audiobooks: () => ['audiobooks'] as const,
+  audiobookList: () => ['audiobooks', 'list'] as const,
+  audiobookContinue: () => ['audiobooks', 'continue'] as const,
+  audiobookDetail: (bookId: string) => ['audiobooks', 'detail', bookId] as const,
+  audiobookBookmarks: (bookId: string) => ['audiobooks', 'bookmarks', bookId] as const,
   scrapeSearch: (trackId: string, conditions: Readonly<Record<string, string | number | undefined>>) =>
     ['scrape-search', trackId, conditions] as const,
 };

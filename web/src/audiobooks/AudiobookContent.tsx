@@ -1,11 +1,55 @@
 // The audiobook mode's content area: the chosen view.
+import { useQueryClient } from '@tanstack/react-query';
+import { useEffect } from 'react';
+import { queryKeys } from '../api';
+import { useFrameServices } from '../frame/FrameContext';
 import { EmptyView } from '../frame/shell/EmptyView';
 import { AUDIOBOOK_NAV } from '../frame/shell/navigation';
 import type { AudiobookView } from '../frame/types';
+import { useAudiobookEngine } from './AudiobookPlayerProvider';
+import { DetailView } from './DetailView';
+import { FoldersView } from './FoldersView';
+import { AudiobookFullPlayer } from './FullPlayer';
+import { SeriesView } from './SeriesView';
+import { ShelfView } from './ShelfView';
+import { useShelf, useShelfStore } from './shelfState';
+import './audiobooks.css';
 
 export function AudiobookContent({ view }: { view: AudiobookView }) {
-  if (view === 'player') return <EmptyView title="正在听" description="有声书播放器" icon="play" />;
-  if (view === 'series') return <EmptyView title="作品与季卷" description="系列与分卷" icon="library" />;
+  const { api, setAudiobookView } = useFrameServices();
+  const engine = useAudiobookEngine();
+  const client = useQueryClient();
+  const shelf = useShelfStore();
+  const bookId = useShelf((s) => s.bookId);
+
+  // Library changes reload the shelf and its covers.
+  useEffect(
+    () =>
+      api.subscribeLibraryEvents(() => {
+        shelf.setState((s) => ({ refresh: s.refresh + 1 }));
+        void client.invalidateQueries({ queryKey: queryKeys.audiobooks() });
+      }),
+    [api, client, shelf],
+  );
+
+  // Away from the full player the position is saved, and the shelf shows it.
+  useEffect(() => {
+    if (view === 'player' || !engine.getState().detail) return;
+    void engine.syncProgress(false).then(() => client.invalidateQueries({ queryKey: queryKeys.audiobookContinue() }));
+  }, [view, engine, client]);
+
+  if (view === 'player') {
+    return (
+      <>
+        {bookId ? <DetailView /> : <ShelfView mode="shelf" />}
+        <AudiobookFullPlayer onClose={() => setAudiobookView(bookId ? 'detail' : 'shelf')} />
+      </>
+    );
+  }
+  if (view === 'shelf' || view === 'continue') return <ShelfView mode={view} />;
+  if (view === 'folders') return <FoldersView />;
+  if (view === 'series') return <SeriesView />;
+  if (view === 'detail') return <DetailView />;
   if (view === 'download') return <EmptyView title="有声书搜索与下载" description="从插件搜索并下载有声书" icon="download" />;
   const e = AUDIOBOOK_NAV.find((x) => x.id === view);
   return <EmptyView title={e?.title ?? '听书'} description={e?.description ?? ''} icon={e?.icon ?? 'library'} />;

@@ -13,6 +13,7 @@ export type AudiobookView =
   | 'providers'
   | 'player'
   | 'series'
+  | 'detail'
   | 'download';
 
 export type SettingsSection =

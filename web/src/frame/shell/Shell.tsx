@@ -5,6 +5,7 @@ import { createStore } from 'zustand';
 import { queryKeys, type ApiClient, type User } from '../../api';
 import { LyricsDrawer, MusicFullPlayer, MusicPlayerBar, MusicPlayerProvider } from '../../music/player';
 import { MusicLibraryOverlays, openQueueSection } from '../../music/library';
+import { AudiobookPlayerBar, AudiobookPlayerProvider } from '../../audiobooks';
 import { FrameServicesContext, FrameStateContext, type FrameServices, type FrameState } from '../FrameContext';
 import type { NoticeTone, ResolvedTheme, UiPreferences } from '../types';
 import type { Navigation } from '../useNavigation';
@@ -99,6 +100,7 @@ export function Shell(props: Props) {
       <FrameServicesContext.Provider value={services}>
         <FrameStateContext.Provider value={state}>
           <MusicPlayerProvider onOpenQueue={openQueueSection}>
+            <AudiobookPlayerProvider>
             <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
               <Sidebar onModePick={setMode} />
               <main className="app-main">
@@ -114,10 +116,12 @@ export function Shell(props: Props) {
                   <MusicFullPlayer />
                 </>
               ) : null}
+              {nav.mode === 'audiobook' && nav.audiobookView !== 'player' ? <AudiobookPlayerBar /> : null}
               <LyricsDrawer />
               <MusicLibraryOverlays />
               {props.overlays}
             </div>
+            </AudiobookPlayerProvider>
           </MusicPlayerProvider>
         </FrameStateContext.Provider>
       </FrameServicesContext.Provider>

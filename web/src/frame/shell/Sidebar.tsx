@@ -1,5 +1,6 @@
 import { assetUrl, BRAND_LOGO } from '../assets';
 import { useFrame, useTrackTotal } from '../FrameContext';
+import { reportGuideEvent } from '../guide/guideStore';
 import { Icon } from '../Icon';
 import type { AppMode } from '../types';
 import { AUDIOBOOK_NAV, canScrapeAudiobooks, isAdmin, MUSIC_NAV, SETTINGS_NAV, type NavEntry } from './navigation';
@@ -21,7 +22,7 @@ function NavList<T extends string>({ entries, active, onPick, badge }: {
             type="button"
             className={`nav-item${on ? ' is-active' : ''}`}
             aria-current={on ? 'page' : undefined}
-            data-guide={e.guide}
+            data-onboarding-target={e.guide}
             title={e.title}
             onClick={() => onPick(e.id)}
           >
@@ -49,8 +50,11 @@ export function Sidebar({ onModePick }: { onModePick(m: AppMode): void }) {
       aria-label={label}
       title={title}
       aria-pressed={f.mode === m}
-      data-guide={guide}
-      onClick={() => onModePick(m)}
+      data-onboarding-target={guide}
+      onClick={() => {
+        if (m === 'settings') reportGuideEvent('settings-opened');
+        onModePick(m);
+      }}
     >
       <Icon name={icon} size={18} />
       <span>{title}</span>
@@ -81,14 +85,17 @@ export function Sidebar({ onModePick }: { onModePick(m: AppMode): void }) {
       ) : f.mode === 'audiobook' ? (
         <NavList
           entries={AUDIOBOOK_NAV.filter((e) => e.id !== 'scrape' || canScrapeAudiobooks(f.user, f.libraries))}
-          active={(id) => f.audiobookView === id || (id === 'shelf' && f.audiobookView === 'series')}
+          active={(id) => f.audiobookView === id || (id === 'shelf' && (f.audiobookView === 'series' || f.audiobookView === 'detail'))}
           onPick={f.setAudiobookView}
         />
       ) : (
         <NavList
           entries={SETTINGS_NAV.filter((e) => admin || !e.adminOnly)}
           active={(id) => f.settingsSection === id}
-          onPick={f.setSettingsSection}
+          onPick={(s) => {
+            f.setSettingsSection(s);
+            if (s === 'music-libraries' || s === 'audiobook-libraries') reportGuideEvent('libraries-opened', s === 'music-libraries' ? 'music' : 'audiobook');
+          }}
         />
       )}
     </aside>

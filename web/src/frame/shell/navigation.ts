@@ -57,6 +57,7 @@ export function topBarTitle(mode: AppMode, musicView: MusicView, audiobookView: 
   if (mode === 'audiobook') {
     if (audiobookView === 'player') return ['听书', '正在听'];
     if (audiobookView === 'series') return ['听书', '作品与季卷'];
+    if (audiobookView === 'detail') return ['听书', '书籍详情'];
     if (audiobookView === 'download') return ['听书', '有声书搜索与下载'];
     return ['听书', '书架与有声书管理'];
   }
