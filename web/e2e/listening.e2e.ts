@@ -1,0 +1,95 @@
+import type { Page } from '@playwright/test';
+import { expect, readAsAdmin, signInAsAdmin, test, type Standin } from './fixtures';
+
+interface StoredEvent {
+  event_id: string;
+  track_id: string;
+  listened_ms: number;
+}
+
+test.describe.configure({ timeout: 240_000 });
+
+const bar = (page: Page) => page.getByRole('region', { name: '音乐播放器' });
+const audioTime = (page: Page) => page.evaluate(() => document.querySelector('audio')?.currentTime ?? -1);
+
+/** Every listening event waiting in the page's outboxes. */
+function outbox(page: Page): Promise<StoredEvent[]> {
+  return page.evaluate(() => {
+    const out: StoredEvent[] = [];
+    for (let i = 0; i < localStorage.length; i += 1) {
+      const key = localStorage.key(i)!;
+      if (key.startsWith('tunebarn.listening.outbox:')) out.push(...(JSON.parse(localStorage.getItem(key)!) as StoredEvent[]));
+    }
+    return out;
+  });
+}
+
+async function storedEvents(standin: Standin): Promise<StoredEvent[]> {
+  const store = (await standin.control('/__standin/store', undefined, 'GET')) as { users: Array<{ id: string; username: string }>; listening_events: Record<string, StoredEvent[]> };
+  const admin = store.users.find((u) => u.username === 'admin')!;
+  return store.listening_events[admin.id] ?? [];
+}
+
+async function listenUntil(page: Page, seconds: number) {
+  await expect.poll(() => audioTime(page), { timeout: 60_000 }).toBeGreaterThan(seconds);
+  await bar(page).getByRole('button', { name: '暂停', exact: true }).click();
+  await expect(bar(page).getByRole('button', { name: '播放', exact: true })).toBeVisible();
+}
+
+test('listening offline survives a reload and reaches the server exactly once, and the report shows it', async ({ page, context, appUrl, standin }) => {
+  const year = new Date().getFullYear();
+  const before = await readAsAdmin<{ total_plays: number }>(standin, `/api/v1/listening/report?year=${year}`);
+  await signInAsAdmin(page, appUrl);
+  const first = page.getByRole('region', { name: '每日 30 首', exact: true }).getByRole('button', { name: /^播放《/ }).first();
+  await first.click();
+  await expect.poll(() => audioTime(page)).toBeGreaterThan(0.2);
+
+  // The stream is in; the network goes. Two stretches of listening, each ended by a pause.
+  await context.setOffline(true);
+  await listenUntil(page, 2.5);
+  await bar(page).getByRole('button', { name: '播放', exact: true }).click();
+  const resumedAt = await audioTime(page);
+  await listenUntil(page, resumedAt + 2);
+  await expect.poll(async () => (await outbox(page)).length).toBe(2);
+  const queued = await outbox(page);
+  expect(queued.every((e) => e.listened_ms >= 1000)).toBe(true);
+
+  // Leaving while offline sends nothing that arrives; the events stay in the browser.
+  await page.reload().catch(() => undefined);
+  await context.setOffline(false);
+  await page.goto(appUrl);
+  await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
+
+  await expect.poll(async () => (await storedEvents(standin)).filter((e) => queued.some((q) => q.event_id === e.event_id)).length).toBe(2);
+  await expect.poll(async () => (await outbox(page)).length).toBe(0);
+  const ids = (await storedEvents(standin)).map((e) => e.event_id);
+  for (const q of queued) expect(ids.filter((id) => id === q.event_id)).toHaveLength(1);
+
+  // The report counts them.
+  await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /报告/ }).click();
+  const stats = page.getByRole('list', { name: '听歌统计' });
+  await expect(stats.getByText(new Intl.NumberFormat('zh-CN').format(before.total_plays + 2), { exact: true })).toBeVisible();
+  const today = new Date();
+  const key = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}-${String(today.getDate()).padStart(2, '0')}`;
+  await expect(page.locator(`.report-heatmap__day[data-date="${key}"]`)).not.toHaveClass(/level-0/);
+});
+
+test('the report shows its empty and error states and switches years', async ({ page, appUrl, standin }) => {
+  await standin.control('/__standin/fail', { path: '/api/v1/listening/report', status: 500, count: 1 });
+  await signInAsAdmin(page, appUrl);
+  await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /报告/ }).click();
+  await expect(page.getByText('报告加载失败')).toBeVisible();
+  await page.getByRole('button', { name: '重试' }).click();
+  const year = new Date().getFullYear();
+  await expect(page.getByRole('heading', { name: `${year} 听歌报告` })).toBeVisible();
+  await expect(page.getByRole('group', { name: `${year} 年听歌热力图` })).toBeVisible();
+  await expect(page.locator('.report-top__row.is-top-1')).toHaveCount(1);
+
+  await page.getByRole('button', { name: '连续视图' }).click();
+  await expect(page.locator('.report-heatmap__strip .report-heatmap__day')).toHaveCount(year % 4 === 0 ? 366 : 365);
+
+  await page.getByRole('button', { name: '上一年' }).click();
+  await expect(page.getByRole('heading', { name: `${year - 1} 听歌报告` })).toBeVisible();
+  await expect(page.getByText('还没有足够的播放记录，开始听歌后会生成热门榜。')).toBeVisible();
+  await expect(page.getByText('0 分钟', { exact: true })).toBeVisible();
+});

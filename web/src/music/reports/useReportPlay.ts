@@ -1,0 +1,32 @@
+// Playing from the report's top list: the queue is the library's current search, as when a row of
+// the library's main list is played.
+import { useQueryClient } from '@tanstack/react-query';
+import { useCallback } from 'react';
+import { describeError, type Track } from '../../api';
+import { useFrameServices } from '../../frame/FrameContext';
+import { browseStore } from '../library/browseStore';
+import { trackIdsQuery } from '../library/browser/trackQueries';
+import { queueWithChosen } from '../library/browser/useLibraryActions';
+import { browseScope } from '../library/browser/useTrackPage';
+import { useMusicPlayerControls } from '../player';
+
+export function useReportPlay(): (track: Track) => void {
+  const { api, notify } = useFrameServices();
+  const client = useQueryClient();
+  const player = useMusicPlayerControls();
+  return useCallback(
+    (track: Track) => {
+      if (!player) return;
+      if (player.currentTrack?.id === track.id && player.isPlaying) {
+        player.togglePlayback();
+        return;
+      }
+      const { libraryId, search, sort } = browseStore.getState();
+      client
+        .fetchQuery(trackIdsQuery(api, browseScope(libraryId, search, sort)))
+        .then((ids) => player.playTrack(track, queueWithChosen(ids, track.id)))
+        .catch((error: unknown) => notify(describeError(error), 'error'));
+    },
+    [api, client, notify, player],
+  );
+}
