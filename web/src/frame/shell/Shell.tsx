@@ -9,6 +9,7 @@ import { AudiobookPlayerBar, AudiobookPlayerProvider } from '../../audiobooks';
 import { FrameServicesContext, FrameStateContext, type FrameServices, type FrameState } from '../FrameContext';
 import type { NoticeTone, ResolvedTheme, UiPreferences } from '../types';
 import type { Navigation } from '../useNavigation';
+import { FirstRunGuide } from '../guide';
 import { Sidebar } from './Sidebar';
 import { ShellContent } from './ShellContent';
 import { TopBar } from './TopBar';
@@ -120,6 +121,7 @@ export function Shell(props: Props) {
               <LyricsDrawer />
               <MusicLibraryOverlays />
               {props.overlays}
+              <FirstRunGuide />
             </div>
             </AudiobookPlayerProvider>
           </MusicPlayerProvider>

@@ -1,0 +1,3 @@
+export { reportGuideEvent } from './guideStore';
+export type { GuideEvent, GuideKind } from './guideSteps';
+export { FirstRunGuide } from './FirstRunGuide';
