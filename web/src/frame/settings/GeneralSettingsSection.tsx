@@ -1,6 +1,7 @@
 // General settings: this browser's look, density, motion and start page;
 // administrators also get the server-wide media switches.
 import { isAdmin } from '../../api';
+import { DiscoverySettingsCard } from '../../admin/network';
 import { useFrame } from '../FrameContext';
 import type { UiPreferences } from '../types';
 import { MediaFeatureSwitches } from './MediaFeatureSwitches';
@@ -60,6 +61,7 @@ export function GeneralSettingsSection() {
       </section>
 
       {isAdmin(user) ? <MediaFeatureSwitches /> : null}
+      {isAdmin(user) ? <DiscoverySettingsCard /> : null}
     </div>
   );
 }

@@ -1,0 +1,1 @@
+export { DiscoverySettingsCard } from './DiscoverySettingsCard';
