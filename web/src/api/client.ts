@@ -1,6 +1,7 @@
 import { authOps } from './auth';
 import { bookOps } from './books';
 import { collectionsOps } from './collections';
+import { folderOps } from './folders';
 import { type ApiCore, createApiCore } from './core/apiCore';
 import { mergeOperations } from './core/compose';
 import type { ApiClientOptions } from './core/options';
@@ -41,6 +42,7 @@ function composeOperations(core: ApiCore) {
     userAdminOps(core),
     networkDiscoveryOps(core),
     collectionsOps(core),
+    folderOps(core),
     listeningOps(core),
     hiddenOps(core),
     bookOps(core),

@@ -46,6 +46,7 @@ export * from './onboarding';
 export * from './users';
 export * from './networkDiscovery';
 export * from './collections';
+export * from './folders';
 export * from './listening';
 export * from './hidden';
 export * from './books';

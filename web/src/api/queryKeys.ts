@@ -27,6 +27,9 @@ export const queryKeys = {
   trackStatistics: (scope: ScopeKey) => ['tracks', 'statistics', scope] as const,
   trackIds: (scope: ScopeKey) => ['tracks', 'ids', scope] as const,
   lyricSearch: (scope: ScopeKey) => ['tracks', 'lyric-search', scope] as const,
+  /** Every track of a scope, for the album and artist sections. */
+  trackCatalogue: (scope: ScopeKey) => ['tracks', 'catalogue', scope] as const,
+  folderListing: (libraryId: string, mount: number | null, path: string) => ['tracks', 'folders', libraryId, mount, path] as const,
   lyrics: (trackId: string) => ['lyrics', trackId] as const,
   libraryRoots: () => ['library-roots'] as const,
   /** The whole status the library management screens show (scan, ingestion, audiobook side). */

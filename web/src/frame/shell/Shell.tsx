@@ -3,8 +3,9 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useMemo, useState } from 'react';
 import { createStore } from 'zustand';
 import { queryKeys, type ApiClient, type User } from '../../api';
-import { LyricsDrawer, MusicFullPlayer, MusicPlayerBar, MusicPlayerProvider } from '../../music/player';
+import { LyricsDrawer, MusicFullPlayer, MusicPlayerBar, MusicPlayerProvider, PlayerExtensionsContext } from '../../music/player';
 import { MusicLibraryOverlays, openQueueSection } from '../../music/library';
+import { CollectionsHost, collectionsPlayerExtensions } from '../../music/collections';
 import { AudiobookPlayerBar, AudiobookPlayerProvider } from '../../audiobooks';
 import { FrameServicesContext, FrameStateContext, type FrameServices, type FrameState } from '../FrameContext';
 import type { NoticeTone, ResolvedTheme, UiPreferences } from '../types';
@@ -100,6 +101,8 @@ export function Shell(props: Props) {
     <ServerHealthContext.Provider value={health}>
       <FrameServicesContext.Provider value={services}>
         <FrameStateContext.Provider value={state}>
+          <CollectionsHost />
+          <PlayerExtensionsContext.Provider value={collectionsPlayerExtensions}>
           <MusicPlayerProvider onOpenQueue={openQueueSection}>
             <AudiobookPlayerProvider>
             <div className={`app-shell mode-${nav.mode}`} data-mode={nav.mode}>
@@ -125,6 +128,7 @@ export function Shell(props: Props) {
             </div>
             </AudiobookPlayerProvider>
           </MusicPlayerProvider>
+          </PlayerExtensionsContext.Provider>
         </FrameStateContext.Provider>
       </FrameServicesContext.Provider>
     </ServerHealthContext.Provider>

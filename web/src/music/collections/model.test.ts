@@ -96,7 +96,7 @@ describe('replacing a local id after its creation', () => {
       { id: 'f', type: 'favorite', trackId: 'L', add: true },
     ];
     const out = replaceLocalId(entries, 'L', 'S');
-    expect(out.map((e) => ('playlistId' in e ? e.playlistId : 'collectionId' in e ? e.collectionId : e.type === 'create' ? e.playlist.id : e.trackId))).toEqual([
+    expect(out.map((e) => ('playlistId' in e ? e.playlistId : 'collectionId' in e ? e.collectionId : e.type === 'create' ? e.playlist.id : e.type === 'favorite' ? e.trackId : ''))).toEqual([
       'S', 'S', 'S', 'S', 'other', 'L',
     ]);
   });

@@ -31,8 +31,10 @@ export type CollectionsApi = Pick<
 export interface CollectionsView extends CollectionsState {
   userKey: string | null;
   syncing: boolean;
-  /** Why the head of the outbox is waiting or was refused; cleared when the outbox drains. */
+  /** Why the head of the outbox is waiting; cleared when the outbox drains. */
   problem: string | null;
+  /** Why the server refused the last change it refused; cleared by the next accepted one. */
+  refused: string | null;
 }
 
 export interface TrackRef {
@@ -42,7 +44,7 @@ export interface TrackRef {
 
 type Notify = (message: string, tone?: NoticeTone) => void;
 
-const INITIAL: CollectionsView = { ...EMPTY_STATE, userKey: null, syncing: false, problem: null };
+const INITIAL: CollectionsView = { ...EMPTY_STATE, userKey: null, syncing: false, problem: null, refused: null };
 
 function send(api: CollectionsApi, entry: OutboxEntry): Promise<Collections> {
   switch (entry.type) {
@@ -105,7 +107,7 @@ export class CollectionsStore {
       state = { ...state, collections, pending: [...state.pending, entry] };
       writeState(key, state);
     }
-    this.store.setState({ ...state, userKey: key, syncing: false, problem: null }, true);
+    this.store.setState({ ...state, userKey: key, syncing: false, problem: null, refused: null }, true);
     if (api) void this.refresh();
   }
 
@@ -113,6 +115,11 @@ export class CollectionsStore {
 
   favoriteIds(): readonly string[] {
     return this.state.collections.find((c) => c.id === FAVORITES_ID)?.track_ids ?? [];
+  }
+
+  /** The id a playlist has now: the server's, once it replaced a local one. */
+  currentPlaylistId(id: string): string {
+    return this.serverIds.get(id) ?? id;
   }
 
   playlist(id: string): Collection | undefined {
@@ -233,6 +240,7 @@ export class CollectionsStore {
           }
         }
         if (entry.type === 'import') markLegacyImported(user);
+        if (this.state.refused || this.state.problem) this.store.setState({ refused: null, problem: null });
         this.merge(answer, pending);
       }
     } finally {
@@ -246,7 +254,7 @@ export class CollectionsStore {
     // Changes to a playlist the server never created would name an id it does not know.
     if (entry.type === 'create') pending = pending.filter((e) => !namesPlaylist(e, entry.playlist.id));
     this.save({ ...this.state, pending });
-    this.store.setState({ problem: `服务器拒绝了一项更改：${reason}` });
+    this.store.setState({ refused: reason });
     try {
       const answer = await api.listCollections();
       if (epoch !== this.epoch) return;

@@ -4,24 +4,34 @@ import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } f
 import { describeError } from '../../api';
 import { afterNextPaint } from '../../frame/afterPaint';
 import { useFrameServices, useFrameState } from '../../frame/FrameContext';
-import { EmptyView } from '../../frame/shell/EmptyView';
+import { PendingChanges } from '../collections';
 import { AllTracksSection } from './browser/AllTracksSection';
 import { LibraryHero } from './browser/LibraryHero';
 import { LibraryStats } from './browser/LibraryStats';
 import { SectionNav } from './browser/SectionNav';
 import { useInitials } from './browser/useInitials';
-import { type PlayContext, useLibraryActions } from './browser/useLibraryActions';
+import type { PlayContext } from './browser/useLibraryActions';
 import { librarySize, useStatusBytes } from './browser/useLibrarySize';
 import { lyricSearchApplies, useLyricMatches } from './browser/useLyricMatches';
 import { useStatistics } from './browser/useStatistics';
 import { trackIdsQuery } from './browser/trackQueries';
 import { browseScope, useTrackPage } from './browser/useTrackPage';
-import { browse, useBrowseState } from './browseStore';
+import type { Library } from '../../api';
+import type { NoticeTone } from '../../frame/types';
+import { browse, type SectionId, useBrowseState } from './browseStore';
 import { afterLibraryChange } from './invalidate';
-import { PlayerBridge, useLibraryPlayer } from './player';
-import { sectionEntry } from './sections';
+import { type LibraryPlayer, PlayerBridge, useLibraryPlayer } from './player';
+import type { SortKey } from './sort';
+import type { Track } from './types';
+import { FavoritesSection } from './sections/FavoritesSection';
+import { FoldersSection } from './sections/FoldersSection';
+import { GroupsSection } from './sections/GroupsSection';
+import { PlaylistsSection } from './sections/PlaylistsSection';
+import { QueueSection } from './sections/QueueSection';
+import { useTrackActions } from './sections/useTrackActions';
 import { hasInitialsRail } from './sort';
 import './MusicLibraryView.css';
+import './sections/sections.css';
 
 export function MusicLibraryView() {
   const { api, notify, checkHealth, setTrackTotal } = useFrameServices();
@@ -97,8 +107,8 @@ export function MusicLibraryView() {
     return { kind: 'ids', load: () => client.fetchQuery(ids) };
   }, [api, client, query, state.sort, state.libraryId]);
   const lyricContext = useMemo<PlayContext>(() => ({ kind: 'list', tracks: lyrics.matches }), [lyrics.matches]);
-  const actions = useLibraryActions(player, notify, pageContext);
-  const lyricActions = useLibraryActions(player, notify, lyricContext);
+  const actions = useTrackActions(player, notify, pageContext);
+  const lyricActions = useTrackActions(player, notify, lyricContext);
 
   const refresh = useCallback(async () => {
     setRefreshing(true);
@@ -116,8 +126,6 @@ export function MusicLibraryView() {
 
   const refreshNow = useCallback(() => void refresh(), [refresh]);
   const size = librarySize(state.libraryId, musicLibraries, statusBytes, page.tracks);
-
-  const section = sectionEntry(state.section);
 
   return (
     <div className="library-view">
@@ -142,9 +150,46 @@ export function MusicLibraryView() {
           />
         </>
       ) : (
-        // Sections this build does not have yet say so plainly.
-        <EmptyView title={section.label} description="曲库分区" icon={section.icon} />
+        <OtherSection
+          section={state.section}
+          player={player}
+          notify={notify}
+          known={page.tracks}
+          libraries={musicLibraries}
+          libraryId={state.libraryId}
+          search={query}
+          sort={state.sort}
+        />
       )}
     </div>
   );
+}
+
+interface OtherProps {
+  section: SectionId;
+  player: LibraryPlayer | null;
+  notify(message: string, tone?: NoticeTone): void;
+  known: readonly Track[];
+  libraries: readonly Library[];
+  libraryId: string;
+  search: string;
+  sort: SortKey;
+}
+
+function OtherSection({ section, player, notify, known, libraries, libraryId, search, sort }: OtherProps) {
+  switch (section) {
+    case 'favorites':
+      return <FavoritesSection player={player} notify={notify} known={known} pending={<PendingChanges />} />;
+    case 'playlists':
+      return <PlaylistsSection player={player} notify={notify} known={known} pending={<PendingChanges />} />;
+    case 'albums':
+    case 'artists':
+      return <GroupsSection kind={section} libraryId={libraryId} search={search} sort={sort} player={player} notify={notify} />;
+    case 'queue':
+      return <QueueSection player={player} />;
+    case 'folders':
+      return <FoldersSection libraries={libraries} player={player} notify={notify} />;
+    default:
+      return null;
+  }
 }

@@ -5,6 +5,8 @@ import { readText, writeText } from '../../frame/storage';
 import type { InitialEntry } from './initials';
 import { DEFAULT_PAGE_SIZE, type PageSize, parsePageSize } from './paging';
 import { DEFAULT_SORT, type SortKey } from './sort';
+import { clearSectionCaches } from './sections/caches';
+import { sections } from './sections/sectionState';
 import type { Track } from './types';
 
 export const LIBRARY_KEY = 'tunebarn.currentLibraryId';
@@ -85,6 +87,8 @@ export const browse = {
   reset() {
     browseStore.setState(initialBrowse(), true);
     signalStore.setState(NO_PANEL, true);
+    sections.reset();
+    clearSectionCaches();
   },
 };
 

@@ -11,12 +11,16 @@ export interface LibraryPlayer {
   currentTrack: Track | null;
   isPlaying: boolean;
   queueLength: number;
+  queueIds: readonly string[];
   playTrack(track: Track, context?: readonly string[] | readonly Track[]): void;
   togglePlayback(): void;
   enqueue?(track: Track): void;
   enqueueNext?(track: Track): void;
   clearQueue?(): void;
   openLyrics?(track: Track): void;
+  /** Tracks for IDs through the player's cache, in ID order (unknown IDs left out). */
+  resolveTracksByIds?(ids: readonly string[]): Promise<Track[]>;
+  playQueueIndex?(index: number): void;
   /** Hands a loaded page to the player so playing from it needs no second fetch. */
   cacheTracks?(tracks: readonly Track[]): void;
 }
@@ -32,6 +36,7 @@ function sameForLibrary(a: LibraryPlayer | null, b: LibraryPlayer | null): boole
       a.currentTrack?.id === b.currentTrack?.id &&
       a.isPlaying === b.isPlaying &&
       a.queueLength === b.queueLength &&
+      a.queueIds === b.queueIds &&
       a.playTrack === b.playTrack &&
       a.openLyrics === b.openLyrics)
   );
@@ -51,6 +56,7 @@ export function PlayerBridge(): null {
             currentTrack: player.currentTrack ?? null,
             isPlaying: Boolean(player.isPlaying),
             queueLength: player.queueLength ?? 0,
+            queueIds: player.queueIds ?? [],
             playTrack: player.playTrack,
             togglePlayback: player.togglePlayback,
             enqueue: player.enqueue,
@@ -58,6 +64,8 @@ export function PlayerBridge(): null {
             clearQueue: player.clearQueue,
             openLyrics: player.openLyrics,
             cacheTracks: player.cacheTracks,
+            resolveTracksByIds: player.resolveTracksByIds,
+            playQueueIndex: (index: number) => void player.playQueueIndex(index),
           }
         : null,
     );

@@ -3,6 +3,7 @@ import type { KeyboardEvent } from 'react';
 import { Icon } from '../../frame/Icon';
 import { CoverTile } from '../shared/CoverTile';
 import { PositionSlider, TransportButtons, VolumeControl } from './controls/Transport';
+import { usePlayerExtensions } from './extensions';
 import { usePlayerContext, usePlayerState } from './PlayerProvider';
 import { albumLabel, artistLabel } from './track';
 import './PlayerBar.css';
@@ -11,6 +12,7 @@ export function MusicPlayerBar() {
   const { engine, ui } = usePlayerContext();
   const state = usePlayerState();
   const track = state.currentTrack;
+  const { BarActions } = usePlayerExtensions();
   const open = () => {
     if (track) ui.openFullPlayer();
   };
@@ -48,6 +50,7 @@ export function MusicPlayerBar() {
         <PositionSlider state={state} engine={engine} />
       </div>
       <div className="music-player-bar__side">
+        {BarActions ? <BarActions track={track} /> : null}
         <button
           type="button"
           className="icon-btn icon-btn--ghost icon-btn--small"
