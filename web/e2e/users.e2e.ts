@@ -83,3 +83,38 @@ test('deleting a user with a download library transfers it', async ({ page, appU
   const users = await readAsAdmin<{ users: { username: string }[] }>(standin, '/api/v1/admin/users');
   expect(users.users.map((u) => u.username)).not.toContain('listener');
 });
+
+test.describe('LAN discovery card', () => {
+  async function openGeneral(page: Page, appUrl: string) {
+    await signInAsAdmin(page, appUrl);
+    await page.getByRole('button', { name: '设置模式' }).click();
+    await expect(page.getByRole('heading', { name: '局域网服务发现 (LAN Discovery)' })).toBeVisible();
+  }
+  const udp = (page: Page) => page.getByRole('switch', { name: 'UDP 广播与端口探测' });
+  const ssdp = (page: Page) => page.getByRole('switch', { name: 'SSDP 组播广播 (UPnP 1900)' });
+
+  test('shows the probe port in use and switches each mechanism on its own', async ({ page, appUrl, standin }) => {
+    await openGeneral(page, appUrl);
+    const panel = page.locator('.discovery-status');
+    await expect(panel).toContainText('当前运行端口：20001');
+    await expect(panel).toContainText('已占用端口：19001');
+    await udp(page).click();
+    await expect(page.getByText('已关闭 UDP 广播与端口探测')).toBeVisible();
+    await expect(panel).toHaveCount(0);
+    await ssdp(page).click();
+    await expect(page.getByText('已开启 SSDP 组播广播')).toBeVisible();
+    await expect(ssdp(page)).toBeChecked();
+    expect(await readAsAdmin(standin, '/api/v1/admin/discovery')).toMatchObject({ udp_enabled: false, ssdp_enabled: true, active_probe_port: 0 });
+  });
+
+  test('a failed load offers a retry', async ({ page, appUrl, standin }) => {
+    await standin.control('/__standin/fail', { path: '/api/v1/admin/discovery', method: 'GET', status: 503, body: { error: 'unavailable' } });
+    await openGeneral(page, appUrl);
+    await expect(udp(page)).toBeDisabled();
+    await expect(ssdp(page)).toBeDisabled();
+    await page.getByRole('button', { name: '重试' }).click();
+    await expect(udp(page)).toBeEnabled();
+    await expect(ssdp(page)).toBeEnabled();
+    await expect(page.getByRole('button', { name: '重试' })).toHaveCount(0);
+  });
+});
