@@ -49,6 +49,25 @@ describe('favourites and playlists', () => {
     expect(first.favorite_track_ids.filter((id: string) => id === 'trk-000005')).toHaveLength(1);
     expect(first.favorite_track_ids).not.toContain('bogus');
   });
+
+  it('keeps the client playlist id every other time, or as the knob says', async () => {
+    let n = 0;
+    const create = async (id: string) => {
+      const name = `knob ${n++}`;
+      const answer = (await call('POST', '/api/v1/me/playlists', { id, name })).json;
+      return answer.playlists.find((p: { name: string }) => p.name === name).id;
+    };
+    const ids = [await create('local-a'), await create('local-b')];
+    expect(ids.filter((id, i) => id === ['local-a', 'local-b'][i])).toHaveLength(1);
+    await kit.call('POST', '/__standin/playlist-ids', { body: { policy: 'adopt' } });
+    expect(await create('local-c')).toBe('local-c');
+    expect(await create('local-c')).toMatch(/^pl-\d+$/); // taken: the server names it
+    expect(await create('bad id/x')).toMatch(/^pl-\d+$/);
+    await kit.call('POST', '/__standin/playlist-ids', { body: { policy: 'assign' } });
+    expect(await create('local-d')).toMatch(/^pl-\d+$/);
+    expect((await kit.call('POST', '/__standin/playlist-ids', { body: { policy: 'maybe' } })).status).toBe(400);
+    await kit.call('POST', '/__standin/playlist-ids', { body: { policy: 'alternate' } });
+  });
 });
 
 describe('reports and discovery', () => {

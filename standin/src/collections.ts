@@ -53,6 +53,14 @@ function playlistName(v: unknown): string {
   return name;
 }
 
+/** The client's proposed id when it is usable and free. */
+function clientPlaylistId(v: unknown, c: UserCollections): string | undefined {
+  if (typeof v !== 'string') return undefined;
+  const id = v.trim();
+  if (!id || id.length > 200 || !/^[\w.:-]+$/.test(id) || c.playlists.some((p) => p.id === id)) return undefined;
+  return id;
+}
+
 function textList(v: unknown): string[] {
   if (!Array.isArray(v)) return [];
   return [...new Set(v.filter((x): x is string => typeof x === 'string').map((x) => x.trim()).filter(Boolean))];
@@ -85,8 +93,13 @@ export function registerCollections(r: Router): void {
   r.post('/api/v1/me/playlists', change(async (ctx, _a, c) => {
     const body = await readJson(ctx.req);
     const name = playlistName(body.name);
-    // the server names its own playlists; clients map their local ids by name
-    const p = { id: `pl-${ctx.st.nextPlaylistId++}`, name, track_ids: [], created_at: now(), updated_at: now() };
+    // Servers differ: some keep the client's id, others name their own playlists and clients
+    // find theirs by name. This one does either, as the test knob says.
+    const serial = ctx.st.nextPlaylistId++;
+    const policy = ctx.st.playlistIds;
+    const adopt = policy === 'adopt' || (policy === 'alternate' && serial % 2 === 0);
+    const id = adopt ? clientPlaylistId(body.id, c) : undefined;
+    const p = { id: id ?? `pl-${serial}`, name, track_ids: [], created_at: now(), updated_at: now() };
     c.playlists.push(p);
   }, 201));
 

@@ -129,12 +129,21 @@ export function controlRouter(host: ControlHost): Router {
     sendJson(res, 200, { ok: true });
   });
 
+  r.post('/__standin/playlist-ids', async ({ req, res, st }) => {
+    const body = await readJson(req);
+    const policy = body.policy;
+    if (policy !== 'alternate' && policy !== 'adopt' && policy !== 'assign') throw new HttpError(400, 'policy must be "alternate", "adopt" or "assign"');
+    st.playlistIds = policy;
+    sendJson(res, 200, { policy });
+  });
+
   r.get('/__standin/store', ({ res, st }) => {
     const users = [...st.accounts.values()].map((a) => ({ id: a.id, username: a.username, role: a.role, fnos_uid: a.fnos_uid ?? null }));
     sendJson(res, 200, {
       users,
       progress: Object.fromEntries(st.progress),
       listening_events: Object.fromEntries(st.listening),
+      collections: Object.fromEntries([...st.collections].map(([id, c]) => [id, { revision: c.revision, favorite_track_ids: c.favorites, playlists: c.playlists }])),
       sessions: st.sessions.size,
       event_clients: st.events.size,
     });

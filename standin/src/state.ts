@@ -83,6 +83,8 @@ export class State {
   /** per account: track id → time it was hidden */
   readonly hidden = new Map<string, Map<string, string>>();
   nextPlaylistId = 1;
+  /** Whether a new playlist keeps the client's id: always, never, or every other creation. */
+  playlistIds: 'alternate' | 'adopt' | 'assign' = 'alternate';
   scrapeSources: ScrapeSource[] = [];
   readonly plugins: Plugin[] = [];
   readonly downloads: DownloadJob[] = [];
