@@ -1,6 +1,7 @@
 // The `account` settings section: role, libraries, forced password change, fnOS binding, mobile QR.
 import { useState, type FormEvent } from 'react';
 import type { LibraryAccess } from '../../api';
+import { DuplicateFinder, HiddenTracksSettings } from '../../music/hidden';
 import { useFrame } from '../FrameContext';
 import { Icon } from '../Icon';
 import { isAdmin } from '../shell/navigation';
@@ -113,6 +114,9 @@ export function AccountSettings() {
           显示登录二维码
         </button>
       </section>
+
+      <HiddenTracksSettings />
+      <DuplicateFinder />
 
       {actions.error ? (
         <p className="inline-error account-error" role="alert">

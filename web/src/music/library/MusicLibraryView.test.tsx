@@ -246,7 +246,7 @@ describe('MusicLibraryView', () => {
     setup({ tracks: catalogue(2) });
     fireEvent.click(await screen.findByRole('button', { name: '打开 Song t1 的操作菜单' }));
     const menu = screen.getByRole('menu');
-    expect(within(menu).getAllByRole('menuitem').map((b) => b.textContent)).toEqual(['编辑信息', '立即播放', '下一首播放', '加入播放队列', '查看专辑', '查看艺术家']);
+    expect(within(menu).getAllByRole('menuitem').map((b) => b.textContent)).toEqual(['编辑信息', '从我的曲库隐藏', '立即播放', '下一首播放', '加入播放队列', '查看专辑', '查看艺术家']);
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('menu')).toBeNull();
     expect(screen.getByRole('button', { name: '打开 Song t1 的操作菜单' })).toHaveFocus();

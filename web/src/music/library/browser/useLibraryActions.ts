@@ -2,6 +2,7 @@
 import { useMemo, useRef } from 'react';
 import { describeError } from '../../../api';
 import type { NoticeTone } from '../../../frame/types';
+import { useHideTrack } from '../../hidden/useHideTrack';
 import { librarySignals } from '../browseStore';
 import type { LibraryPlayer } from '../player';
 import type { TrackActions } from '../table/actions';
@@ -30,6 +31,7 @@ export function useLibraryActions(
   const hasLyrics = Boolean(player?.openLyrics);
   const canQueue = Boolean(player?.enqueue);
   const canQueueNext = Boolean(player?.enqueueNext);
+  const hide = useHideTrack();
 
   return useMemo<TrackActions>(() => {
     const start = async (track: Track, allowPause: boolean) => {
@@ -55,6 +57,7 @@ export function useLibraryActions(
       onPlay: (track) => void start(track, true),
       onScrape: (track) => librarySignals.openScrape(track),
       onEdit: (track) => librarySignals.openEditor(track),
+      onHide: (track) => void hide(track),
     };
     if (hasPlayer) actions.onPlayNow = (track) => void start(track, false);
     if (hasLyrics) actions.onLyrics = (track) => playerRef.current?.openLyrics?.(track);
@@ -72,5 +75,5 @@ export function useLibraryActions(
     }
     return actions;
     // Handlers read the latest player and context through refs.
-  }, [notify, hasPlayer, hasLyrics, canQueue, canQueueNext]);
+  }, [notify, hide, hasPlayer, hasLyrics, canQueue, canQueueNext]);
 }

@@ -1,0 +1,3 @@
+export { DuplicateFinder } from './DuplicateFinder';
+export { HiddenTracksSettings } from './HiddenTracksSettings';
+export { useHideTrack } from './useHideTrack';
