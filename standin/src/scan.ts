@@ -4,8 +4,10 @@ import type { State } from './state.js';
 
 export type ScanState = 'idle' | 'running' | 'paused';
 
-// Files examined per step: a scan of the default catalogue lasts a few seconds.
-const FILES_PER_STEP = 12;
+// Files examined per step: at least a dozen, and never more than 40 steps, so that a scan lasts a
+// few seconds whatever the catalogue.
+const MIN_FILES_PER_STEP = 12;
+const MAX_STEPS = 40;
 
 /** The background scan: walks the mounted folders of one kind on disk, a few files per step. */
 export class Scanner {
@@ -89,7 +91,7 @@ export class Scanner {
     this.timer = setTimeout(() => {
       this.timer = undefined;
       if (this.state !== 'running') return;
-      this.processed = Math.min(this.total, this.processed + FILES_PER_STEP);
+      this.processed = Math.min(this.total, this.processed + Math.max(MIN_FILES_PER_STEP, Math.ceil(this.total / MAX_STEPS)));
       if (this.processed >= this.total) {
         this.state = 'idle';
         this.files = [];

@@ -280,13 +280,18 @@ export function useLibraryManager(kind: MediaKind) {
     setControlling(true);
     try {
       await api.controlLibraryScan(kind, action);
+      if (action === 'cancel') {
+        // a cancelled scan did not complete: no completion notice, but the catalogue may have moved
+        setPending(null);
+        libraryChanged();
+      }
     } catch {
       // the next status answer shows the state
     } finally {
       setControlling(false);
       void statusQuery.refetch();
     }
-  }, [api, kind, statusQuery]);
+  }, [api, kind, statusQuery, libraryChanged]);
 
   return {
     kind,
