@@ -175,6 +175,31 @@ for (const theme of ['light', 'dark'] as const) {
       await audit.check('account, mobile QR dialog', 'dialog[open]');
       await page.keyboard.press('Escape');
       await expect(qr).toHaveCount(0);
+
+      await nav(page).getByRole('button', { name: /用户与权限/ }).click();
+      await page.getByRole('article', { name: 'listener' }).getByRole('button', { name: '删除用户' }).click();
+      const removal = page.getByRole('dialog', { name: '删除 listener' });
+      await expect(removal.getByText('12 首歌曲 · 1.5 GB')).toBeVisible();
+      await audit.check('users, deletion dialog', 'dialog[open]');
+      await page.keyboard.press('Escape');
+      await expect(removal).toHaveCount(0);
+    });
+
+    test('library management with its directory tree, and the first-run guide', async ({ page, appUrl, standin }) => {
+      await signInShell(page, appUrl);
+      await page.getByRole('button', { name: '设置模式' }).click();
+      await nav(page).getByRole('button', { name: /音乐库/ }).click();
+      await page.locator('.library-item').first().getByRole('button', { name: '添加目录' }).click();
+      await expect(page.locator('.library-browser').getByText('可选择授权根本身')).toHaveCount(2);
+      await audit.check('music libraries, directory tree open');
+      await page.setViewportSize({ width: 375, height: 740 });
+      await audit.check('phone: music libraries, directory tree open');
+
+      await standin.control('/__standin/reset', { accounts: 'admin', fresh: true });
+      await page.reload();
+      const guide = page.getByRole('region', { name: '首次使用引导' });
+      await expect(guide.getByText('先打开设置')).toBeVisible();
+      await audit.check('phone: first-run guide', '.guide__panel');
     });
 
     test('phone width', async ({ page, appUrl }) => {
@@ -206,6 +231,12 @@ for (const theme of ['light', 'dark'] as const) {
       await page.getByRole('button', { name: '设置模式' }).click();
       await expect(page.getByRole('heading', { name: '通用设置' })).toBeVisible();
       await audit.check('phone: settings');
+      await page.getByRole('button', { name: /用户与权限/ }).click();
+      await expect(page.getByRole('article', { name: 'listener' })).toBeVisible();
+      await audit.check('phone: users');
+      await page.getByRole('button', { name: /关于/ }).click();
+      await expect(page.getByRole('heading', { name: '软件信息' })).toBeVisible();
+      await audit.check('phone: about');
     });
   });
 }
