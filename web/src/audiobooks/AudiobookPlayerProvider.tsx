@@ -9,7 +9,8 @@ import { AudiobookEngine, type AudiobookState } from './engine';
 import { createShelfStore, ShelfContext } from './shelfState';
 import { useAudiobookMediaSession } from './useAudiobookMediaSession';
 
-const EngineContext = createContext<AudiobookEngine | null>(null);
+/** The page's audiobook player (tests provide their own). */
+export const AudiobookEngineContext = createContext<AudiobookEngine | null>(null);
 
 export function AudiobookPlayerProvider({ children }: { children?: ReactNode }) {
   const { api, notify } = useFrameServices();
@@ -62,17 +63,17 @@ export function AudiobookPlayerProvider({ children }: { children?: ReactNode }) 
   const [shelf] = useState(createShelfStore);
 
   return (
-    <EngineContext.Provider value={engine}>
+    <AudiobookEngineContext.Provider value={engine}>
       <ShelfContext.Provider value={shelf}>
         {children}
         <div ref={hostRef} className="audiobook-audio-host" hidden />
       </ShelfContext.Provider>
-    </EngineContext.Provider>
+    </AudiobookEngineContext.Provider>
   );
 }
 
 export function useAudiobookEngine(): AudiobookEngine {
-  const engine = useContext(EngineContext);
+  const engine = useContext(AudiobookEngineContext);
   if (!engine) throw new Error('audiobook screens must be inside AudiobookPlayerProvider');
   return engine;
 }

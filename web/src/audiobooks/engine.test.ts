@@ -70,7 +70,7 @@ describe('starting chapters', () => {
     engine.setSpeed(1);
     await start(engine, audio, threeFiles, 1);
     expect(engine.getState().speed).toBe(1.5);
-    expect(audio.playbackRate).toBe(1.5);
+    expect((audio as unknown as HTMLAudioElement).playbackRate).toBe(1.5);
     expect(localStorage.getItem(BOOK_KEYS.speed('b2'))).toBe('1');
   });
 });
