@@ -70,9 +70,9 @@ export function HiddenTracksSettings() {
       dropEntries(new Set(ids));
     } catch (e) {
       setError(describeError(e));
-      await client.invalidateQueries({ queryKey: queryKeys.hiddenTracks() });
     } finally {
       setRestoring(new Set());
+      // Reloads the list too: after a failure it shows what the server really holds.
       reported();
     }
   };
