@@ -143,6 +143,7 @@ export function controlRouter(host: ControlHost): Router {
       users,
       progress: Object.fromEntries(st.progress),
       listening_events: Object.fromEntries(st.listening),
+      deleted_files: st.deletedFiles,
       collections: Object.fromEntries([...st.collections].map(([id, c]) => [id, { revision: c.revision, favorite_track_ids: c.favorites, playlists: c.playlists }])),
       sessions: st.sessions.size,
       event_clients: st.events.size,

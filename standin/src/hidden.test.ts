@@ -35,6 +35,9 @@ describe('hidden tracks', () => {
     await kit.call('PUT', `/api/v1/me/tracks/${a}/hidden`, { token: admin });
     const r = await kit.call('POST', '/api/v1/me/hidden-tracks/batch-delete', { token: admin, body: { track_ids: [a, b] } });
     expect(r.json).toEqual({ deleted_count: 1, deleted_ids: [a] });
+    const files = (await kit.call('GET', '/__standin/store')).json.deleted_files as string[];
+    expect(files).toHaveLength(2);
+    expect(files[1]).toBe(files[0].replace(/\.[^./]*$/, '.lrc'));
     expect(await ids(admin)).not.toContain(a);
     expect(await ids(admin)).toContain(b);
     expect((await kit.call('POST', '/api/v1/me/hidden-tracks/batch-delete', { token: member, body: { track_ids: [b] } })).status).toBe(403);

@@ -1,5 +1,5 @@
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
-import type { TrackRec } from './library.js';
+import { trackPath, type TrackRec } from './library.js';
 import type { Router } from './router.js';
 import { requireAdmin, requireUser } from './session.js';
 import { requireMusic, visibleTrack } from './tracks.js';
@@ -62,6 +62,8 @@ export function registerHidden(r: Router): void {
       if (!t || t.deleted || !mine.has(id)) continue;
       t.deleted = true;
       st.library.touch(t);
+      const audio = trackPath(t);
+      st.deletedFiles.push(audio, audio.replace(/\.[^./]*$/, '') + '.lrc');
       for (const m of st.hidden.values()) m.delete(id);
       deleted.push(id);
     }

@@ -82,6 +82,8 @@ export class State {
   readonly collections = new Map<string, UserCollections>();
   /** per account: track id → time it was hidden */
   readonly hidden = new Map<string, Map<string, string>>();
+  /** Files a physical deletion removed from the disk (audio and the lyrics file of the same name), oldest first. */
+  readonly deletedFiles: string[] = [];
   nextPlaylistId = 1;
   /** Whether a new playlist keeps the client's id: always, never, or every other creation. */
   playlistIds: 'alternate' | 'adopt' | 'assign' = 'alternate';
