@@ -79,3 +79,47 @@ describe('user administration', () => {
     expect((await users()).map((u) => u.username)).not.toContain('newbie');
   });
 });
+
+describe('what a member reaches', () => {
+  beforeAll(async () => {
+    kit.standin.reset({ accounts: 'admin' });
+    admin = await kit.login();
+  });
+
+  it('only the libraries granted, in lists, single tracks and streams, until its sessions are revoked', async () => {
+    const id = await idOf('listener');
+    await call('DELETE', `/api/v1/admin/libraries/lib-music/permissions/${id}`);
+    await call('PUT', `/api/v1/admin/libraries/lib-archive/permissions/${id}`, { role: 'view' });
+    const member = await kit.login('listener', 'listener123');
+    const as = (path: string) => kit.call('GET', path, { token: member });
+
+    expect((await as('/api/v1/libraries')).json.libraries.map((l: { id: string }) => l.id)).toEqual(['lib-archive', 'lib-books']);
+    const page = (await as('/api/v1/tracks?limit=500')).json;
+    const archive = (await call('GET', '/api/v1/libraries')).json.libraries.find((l: { id: string }) => l.id === 'lib-archive');
+    expect(page.total).toBe(archive.track_count);
+    const all = (await call('GET', '/api/v1/tracks?limit=500')).json.tracks as { id: string }[];
+    const mine = new Set((page.tracks as { id: string }[]).map((t) => t.id));
+    const foreign = all.find((t) => !mine.has(t.id))!;
+    expect((await as(`/api/v1/tracks/${foreign.id}`)).status).toBe(404);
+    expect((await as(`/api/v1/tracks/${foreign.id}/stream`)).status).toBe(404);
+    expect((await as(`/api/v1/tracks?library_id=lib-music`)).json.total).toBe(0);
+
+    await call('POST', `/api/v1/admin/users/${id}/sessions/revoke`);
+    expect((await as('/api/v1/auth/me')).status).toBe(401);
+    expect((await as('/api/v1/libraries')).status).toBe(401);
+    // the account itself stays usable
+    expect(await kit.login('listener', 'listener123')).toBeTruthy();
+  });
+
+  it('the system log of the last hour names requests, never their bodies or tokens', async () => {
+    await call('PUT', `/api/v1/admin/users/${await idOf('newbie')}/password`, { password: 'secret-reset-1' });
+    const res = await fetch(`${kit.base}/api/v1/system/logs?hours=1`, { headers: { 'X-Tunebarn-Token': `Bearer ${admin}` } });
+    const text = await res.text();
+    expect(res.headers.get('content-type')).toMatch(/^text\/plain/);
+    expect(text).toMatch(/path=\/api\/v1\/admin\/users\/[^/]+\/password status=204/);
+    expect(text).not.toContain('secret-reset-1');
+    expect(text).not.toContain(admin);
+    expect((await kit.call('GET', '/api/v1/system/logs?hours=0', { token: admin })).status).toBe(400);
+    expect((await kit.call('GET', '/api/v1/system/logs')).status).toBe(401);
+  });
+});
