@@ -163,6 +163,43 @@ for (const theme of ['light', 'dark'] as const) {
       await audit.check('full player, lyric settings', '.lyric-settings');
     });
 
+    test('library sections: favourites, playlists, albums, artists, folders', async ({ page, appUrl }) => {
+      await signInShell(page, appUrl);
+      await openLibrary(page);
+      const section = async (label: string) => {
+        await page.getByRole('navigation', { name: '曲库分区' }).getByRole('button', { name: label }).click();
+      };
+      await section('我的收藏');
+      await expect(page.locator('.track-table tbody tr.track-row').first()).toBeVisible();
+      await audit.check('favourites section');
+      await section('歌单');
+      await expect(page.getByLabel('新歌单名称')).toBeVisible();
+      await audit.check('playlists section');
+      await page.getByRole('button', { name: /Late Night/ }).click();
+      await expect(page.getByRole('button', { name: '导出 M3U' })).toBeEnabled();
+      await audit.check('playlist detail');
+      await section('专辑');
+      await expect(page.getByRole('list', { name: '专辑列表' }).getByRole('button').first()).toBeVisible();
+      await audit.check('albums section');
+      await page.getByRole('list', { name: '专辑列表' }).getByRole('button').first().click();
+      await expect(page.getByRole('button', { name: '返回专辑' })).toBeVisible();
+      await audit.check('album detail');
+      await section('艺术家');
+      await expect(page.getByRole('list', { name: '艺术家列表' }).getByRole('button').first()).toBeVisible();
+      await audit.check('artists section');
+      await section('按目录浏览');
+      await page.getByRole('list', { name: '曲库列表' }).getByRole('button').first().click();
+      await expect(page.getByRole('list', { name: '挂载目录' })).toBeVisible();
+      await audit.check('folders, mounts');
+      await page.getByRole('list', { name: '挂载目录' }).getByRole('button').first().click();
+      await expect(page.getByRole('navigation', { name: '目录位置' })).toBeVisible();
+      await audit.check('folders, a folder');
+      await page.setViewportSize({ width: 375, height: 740 });
+      await audit.check('phone: folders, a folder');
+      await section('歌单');
+      await audit.check('phone: playlists section');
+    });
+
     test('settings sections and the mobile QR dialog', async ({ page, appUrl }) => {
       await signInShell(page, appUrl);
       await page.getByRole('button', { name: '设置模式' }).click();
