@@ -14,12 +14,12 @@ describe('folding expanded folders after a removal', () => {
     expect(foldsAfterRemoval(nodeKey(root, path), '/vol1/Music/Pop')).toBe(folds);
   });
 
+  // regression: a plain text suffix, without a path boundary, folded unrelated folders
   it.each([
-    // a text suffix without a path boundary matched these unrelated folders
     ['op', '/vol1/Music/Pop'],
     ['K-Pop', '/vol1/Music/Pop'],
     ['usic/Pop', '/vol1/Music/Pop'],
-  ])('keeps an unrelated folder %j open after removing %s', (path, removed) => {
+  ])('suffix without a path boundary: %j stays open after removing %s', (path, removed) => {
     expect(foldsAfterRemoval(nodeKey('vol1', path), removed)).toBe(false);
   });
 
@@ -40,7 +40,7 @@ describe('progress lines', () => {
     [{ value: 1, total: 3 }, 'detail', '33%', 33],
     [{ value: 1, total: 3, pending: 2, failed: 1 }, 'detail', '待处理 2 · 失败 1 · 33%', 33],
     [{ value: 1, total: 3, current: '晴天' }, 'detail', '当前：晴天', 33],
-  ] as const)('%j shows %s %j at %d%%', (input, field, text, percent) => {
+  ] as const)('%j shows %s %j', (input, field, text, percent) => {
     const line = progressLine(input);
     expect(line[field]).toBe(text);
     expect(line.percent).toBe(percent);
