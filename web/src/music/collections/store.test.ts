@@ -71,6 +71,13 @@ function fakeServer(options: { adoptIds?: boolean; omitCreated?: boolean } = {})
       p.track_ids = p.track_ids.filter((t) => t !== track);
     }),
     importCollections: op('importCollections', () => {}),
+    addPlaylistTracksBulk: async (...args: unknown[]) => {
+      const [id, tracks] = args as [string, string[]];
+      return op('addPlaylistTracksBulk', () => {
+        const p = find(id);
+        for (const t of tracks) if (!p.track_ids.includes(t)) p.track_ids.push(t);
+      })(id, '…');
+    },
   };
   return {
     api,
@@ -257,6 +264,26 @@ describe('creating playlists', () => {
     expect(store.addTrackToPlaylist(track('t1'), 'missing')).toBe(false);
     expect(store.state.pending).toEqual([]);
     expect(notices).toEqual(['已添加到歌单《Mix》', '《Song t1》已在歌单《Mix》中']);
+  });
+});
+
+describe('bulk add', () => {
+  it('sends one request when nothing waits, and queues single entries behind a waiting creation', async () => {
+    const server = fakeServer({ adoptIds: true });
+    const store = await signedIn(server);
+    await store.createPlaylist('Mix');
+    const id = store.state.collections[0].id;
+    expect(await store.addTracksToPlaylistBulk(id, ['t1', 't2', 't1', ' '])).toBe(true);
+    expect(server.sent().slice(-1)).toEqual([`addPlaylistTracksBulk(${id},…)`]);
+    expect(brief(store)).toEqual([`${id}:t1,t2`]);
+
+    server.failNext('createPlaylist');
+    await store.createPlaylist('Later');
+    const later = store.state.collections.find((c) => c.name === 'Later')!.id;
+    expect(await store.addTracksToPlaylistBulk(later, ['t3', 't4'])).toBe(true);
+    expect(brief(store)).toEqual([`${id}:t1,t2`, `${later}:t3,t4`]);
+    await store.sync();
+    expect(server.sent().slice(-3)).toEqual([`createPlaylist(${later},Later)`, `addPlaylistTrack(${later},t3)`, `addPlaylistTrack(${later},t4)`]);
   });
 });
 

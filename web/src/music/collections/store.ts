@@ -5,6 +5,7 @@ import { createStore } from 'zustand/vanilla';
 import { type ApiClient, ApiError, type Collections, describeError, isCancelled } from '../../api';
 import type { NoticeTone } from '../../frame/types';
 import {
+  cleanTrackIds,
   type Collection,
   type CollectionsState,
   EMPTY_STATE,
@@ -25,7 +26,7 @@ import { legacyImportFor, markLegacyImported, readState, writeState } from './st
 export type CollectionsApi = Pick<
   ApiClient,
   | 'listCollections' | 'addFavorite' | 'removeFavorite' | 'createPlaylist' | 'updatePlaylist' | 'deletePlaylist'
-  | 'addPlaylistTrack' | 'removePlaylistTrack' | 'importCollections'
+  | 'addPlaylistTrack' | 'removePlaylistTrack' | 'importCollections' | 'addPlaylistTracksBulk'
 >;
 
 export interface CollectionsView extends CollectionsState {
@@ -162,6 +163,33 @@ export class CollectionsStore {
     this.queue({ id: entryId('playlist-track'), type: 'playlist-track', playlistId, trackId: track.id, add: true });
     this.notify(`已添加到歌单《${playlist.name}》`, 'success');
     return true;
+  }
+
+  /**
+   * Adds many tracks at once (imports). With nothing queued they go in one request; otherwise one
+   * entry per track waits behind the queue, so nothing overtakes a change made before, and nothing
+   * goes out under an id the server does not know yet.
+   */
+  async addTracksToPlaylistBulk(playlistId: string, trackIds: readonly string[]): Promise<boolean> {
+    const playlist = this.playlist(playlistId);
+    const api = this.api;
+    if (!playlist || !api) return false;
+    const fresh = cleanTrackIds(trackIds).filter((id) => !playlist.track_ids.includes(id));
+    if (fresh.length === 0) return true;
+    if (this.state.pending.length > 0 || this.running) {
+      for (const trackId of fresh) this.queue({ id: entryId('playlist-track'), type: 'playlist-track', playlistId, trackId, add: true }, false);
+      void this.sync();
+      return true;
+    }
+    const epoch = this.epoch;
+    try {
+      const answer = await api.addPlaylistTracksBulk(playlistId, fresh);
+      if (epoch !== this.epoch) return false;
+      this.merge(answer, this.state.pending);
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   removeTrackFromPlaylist(trackId: string, playlistId: string): void {
