@@ -64,20 +64,32 @@ test('a member sees only the library granted, and signing it out everywhere ends
 test('a refused change stays on screen after the reload', async ({ page, appUrl, standin }) => {
   await openUsers(page, appUrl);
   await standin.control('/__standin/fail', { path: '/api/v1/admin/users/*', method: 'PATCH', status: 409, body: { error: 'at least one active administrator is required' } });
-  await card(page, 'listener').getByRole('switch', { name: '音乐功能' }).click();
+  const music = card(page, 'listener').getByRole('switch', { name: '音乐功能' });
+  await music.focus();
+  await page.keyboard.press('Space');
   await expect(page.getByRole('alert')).toContainText('at least one active administrator is required');
-  await expect(card(page, 'listener').getByRole('switch', { name: '音乐功能' })).toBeChecked();
-  await expect(card(page, 'listener').getByRole('switch', { name: '音乐功能' })).toBeEnabled();
+  await expect(music).toBeChecked();
+  await expect(music).toBeEnabled();
+  // disabled while the change ran, the switch gets the focus back afterwards
+  await expect(music).toBeFocused();
   await expect(page.getByRole('alert')).toBeVisible();
 });
 
 test('deleting a user with a download library transfers it', async ({ page, appUrl, standin }) => {
   await openUsers(page, appUrl);
-  await card(page, 'listener').getByRole('button', { name: '删除用户' }).click();
+  const remove = card(page, 'listener').getByRole('button', { name: '删除用户' });
+  await remove.click();
   const dialog = page.getByRole('dialog', { name: '删除 listener' });
   await expect(dialog.getByText('12 首歌曲 · 1.5 GB')).toBeVisible();
+  await expect(dialog.getByRole('button', { name: '取消' })).toBeFocused();
+  await page.keyboard.press('Escape');
+  await expect(dialog).toBeHidden();
+  await expect(remove).toBeFocused();
+  await remove.press('Enter');
   await dialog.getByRole('button', { name: '保留曲库并转交给我' }).click();
   await expect(dialog).toBeHidden();
+  // the card that held the focus is gone: the heading takes it
+  await expect(page.getByRole('heading', { name: '用户与权限' })).toBeFocused();
   await expect(card(page, 'listener')).toBeHidden();
   await expect(page.getByText('2 / 5 个用户')).toBeVisible();
   const users = await readAsAdmin<{ users: { username: string }[] }>(standin, '/api/v1/admin/users');

@@ -1,5 +1,5 @@
 // Users and permissions: accounts, their roles, modules and per-library rights.
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import type { User } from '../../api';
 import { useFrameServices, useFrameState } from '../../frame/FrameContext';
 import { Icon } from '../../frame/Icon';
@@ -11,9 +11,10 @@ import { useUserAdmin } from './useUserAdmin';
 import './UsersSettings.css';
 
 export function UsersSettings() {
-  const { api, notify } = useFrameServices();
+  const { api, notify, refreshFeatures } = useFrameServices();
   const { user: me } = useFrameState();
-  const admin = useUserAdmin(api);
+  const headingRef = useRef<HTMLHeadingElement>(null);
+  const admin = useUserAdmin(api, headingRef);
   const { run, askDeletion } = admin;
   const users = admin.data?.users ?? [];
   const limit = limitTexts(users.length);
@@ -21,14 +22,15 @@ export function UsersSettings() {
   const actions = useMemo<UserCardActions>(() => {
     const id = (u: User) => u.id ?? '';
     return {
-      update: (u, update) => void run(() => api.updateUser(id(u), update)),
+      // Switching one's own modules changes what the frame shows.
+      update: (u, update) => void run(() => api.updateUser(id(u), update), u.id === me.id ? refreshFeatures : undefined),
       setPermission: (libraryId, u, level) =>
         void run(() => (level === 'none' ? api.deleteLibraryPermission(libraryId, id(u)) : api.setLibraryPermission(libraryId, id(u), level))),
       resetPassword: (u, password) => run(() => api.setUserPassword(id(u), password), () => notify(`已重置 ${u.username} 的密码`, 'success')),
       revokeSessions: (u) => void run(() => api.revokeUserSessions(id(u)), () => notify(`${u.username} 已退出全部设备`, 'success')),
       askDeletion: (u) => void askDeletion(u),
     };
-  }, [api, notify, run, askDeletion]);
+  }, [api, notify, refreshFeatures, me.id, run, askDeletion]);
 
   const deletion = admin.deletion;
   return (
@@ -36,7 +38,7 @@ export function UsersSettings() {
       <header className="page-heading">
         <div className="page-heading__text">
           <p className="eyebrow">用户与权限</p>
-          <h2 className="page-title">用户与权限</h2>
+          <h2 className="page-title" ref={headingRef} tabIndex={-1}>用户与权限</h2>
           <p className="page-heading__lead">按曲库分配访问范围。管理员始终拥有全部曲库权限，服务器最多支持 5 个用户。</p>
         </div>
       </header>

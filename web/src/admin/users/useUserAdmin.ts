@@ -1,7 +1,7 @@
 // The users screen's data and its one-at-a-time changes. Every change is followed by a reload, so
 // the screen shows the server's state; a change's own failure outlives that reload.
 import { useQuery } from '@tanstack/react-query';
-import { useCallback, useState } from 'react';
+import { type RefObject, useCallback, useEffect, useRef, useState } from 'react';
 import { type ApiClient, describeError, queryKeys, type User, type UserDeletionPreview } from '../../api';
 import { loadUserAdmin } from './userAdminModel';
 
@@ -10,16 +10,34 @@ export interface PendingDeletion {
   preview: UserDeletionPreview;
 }
 
-export function useUserAdmin(api: ApiClient) {
+export function useUserAdmin(api: ApiClient, fallbackFocus: RefObject<HTMLElement | null>) {
   const query = useQuery({ queryKey: queryKeys.userAdmin(), queryFn: ({ signal }) => loadUserAdmin(api, signal) });
   const [busy, setBusy] = useState(false);
   const [changeError, setChangeError] = useState<string | null>(null);
   const [deletion, setDeletion] = useState<PendingDeletion | null>(null);
   const { refetch } = query;
 
+  // Controls are disabled while a change runs, which takes the focus from the one just used (and a
+  // dialog opened meanwhile finds nothing to give it back to): it returns once the change is over,
+  // or goes to the heading when the control went with its user.
+  const focusBack = useRef<HTMLElement | null>(null);
+  const rememberFocus = useCallback(() => {
+    const active = document.activeElement;
+    if (!focusBack.current && active instanceof HTMLElement && active !== document.body) focusBack.current = active;
+  }, []);
+  useEffect(() => {
+    if (busy || deletion || !focusBack.current) return;
+    const target = focusBack.current;
+    focusBack.current = null;
+    if (document.activeElement && document.activeElement !== document.body) return;
+    if (target.isConnected) target.focus();
+    else fallbackFocus.current?.focus();
+  }, [busy, deletion, query.data, fallbackFocus]);
+
   /** Runs one change, then reloads; answers whether the change itself succeeded. */
   const run = useCallback(
     async (change: () => Promise<unknown>, onSuccess?: () => void): Promise<boolean> => {
+      rememberFocus();
       setBusy(true);
       setChangeError(null);
       let ok = true;
@@ -35,12 +53,13 @@ export function useUserAdmin(api: ApiClient) {
       setBusy(false);
       return ok;
     },
-    [refetch],
+    [refetch, rememberFocus],
   );
 
   const askDeletion = useCallback(
     async (user: User) => {
       if (!user.id) return;
+      rememberFocus();
       setBusy(true);
       setChangeError(null);
       try {
@@ -51,7 +70,7 @@ export function useUserAdmin(api: ApiClient) {
         setBusy(false);
       }
     },
-    [api],
+    [api, rememberFocus],
   );
 
   const loadError = query.error ? describeError(query.error) : null;
