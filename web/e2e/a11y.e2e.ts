@@ -287,6 +287,39 @@ for (const theme of ['light', 'dark'] as const) {
       await audit.check('phone: report');
     });
 
+    test('audiobook shelf, book detail, player bar, full player and skip settings', async ({ page, appUrl }) => {
+      await signInShell(page, appUrl);
+      await page.getByRole('button', { name: '听书模式' }).click();
+      await expect(page.locator('.work-card').first()).toBeVisible();
+      await audit.check('audiobooks: shelf');
+      await nav(page).getByRole('button', { name: /按目录访问/ }).click();
+      await page.getByRole('button', { name: /^打开有声书库/ }).first().click();
+      await expect(page.locator('.work-card').first()).toBeVisible();
+      await audit.check('audiobooks: folder');
+      await page.locator('.work-card', { has: page.locator('.work-card__badge', { hasText: /章$/ }) }).first().click();
+      await expect(page.getByRole('button', { name: '继续播放' })).toBeVisible();
+      await audit.check('audiobooks: detail');
+      await page.getByRole('button', { name: '继续播放' }).click();
+      const full = page.getByRole('dialog', { name: '有声书播放器专属界面' });
+      await expect(full.getByRole('button', { name: '暂停' })).toBeVisible();
+      await audit.check('audiobooks: full player', 'dialog[open]');
+      await full.getByRole('button', { name: '章节列表', exact: true }).click();
+      await audit.check('audiobooks: full player, chapters', 'dialog[open]');
+      await full.getByRole('button', { name: '跳过片头片尾设置' }).click();
+      await expect(page.getByRole('dialog', { name: '跳过片头片尾设置' })).toBeVisible();
+      await audit.check('audiobooks: skip settings', '.skip-dialog');
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('Escape');
+      const bar = page.getByRole('region', { name: '有声书播放器' });
+      await expect(bar).toBeVisible();
+      await audit.check('audiobooks: player bar', '.audiobook-player-bar');
+      await page.setViewportSize({ width: 375, height: 740 });
+      await audit.check('phone: audiobooks detail and player bar');
+      await bar.getByRole('button', { name: '打开完整播放器', exact: true }).click();
+      await expect(full).toBeVisible();
+      await audit.check('phone: audiobooks full player', 'dialog[open]');
+    });
+
     test('phone width', async ({ page, appUrl }) => {
       await page.setViewportSize({ width: 375, height: 740 });
       await page.goto(appUrl);

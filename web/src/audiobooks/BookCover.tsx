@@ -47,7 +47,7 @@ export function BookCover({ bookIds, size, alt, className }: Props) {
       {src ? (
         <img key={src} src={src} alt={alt} loading="lazy" decoding="async" onError={() => setFailed((n) => n + 1)} />
       ) : (
-        <span className="book-cover__icon" role="img" aria-label={alt}>
+        <span className="book-cover__icon" {...(alt ? { role: 'img', 'aria-label': alt } : { 'aria-hidden': true })}>
           <Icon name="library" size={size >= 1024 ? 48 : size >= 256 ? 32 : 20} />
         </span>
       )}
