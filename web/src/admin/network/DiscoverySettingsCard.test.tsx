@@ -81,13 +81,17 @@ describe('LAN discovery card', () => {
 
   it('a failed load offers a retry that brings the switches back', async () => {
     const error = new ApiError('unavailable', { status: 503 });
-    const getDiscoverySettings = vi.fn().mockRejectedValueOnce(error).mockResolvedValueOnce(ON);
+    const getDiscoverySettings = vi.fn().mockRejectedValueOnce(error).mockRejectedValueOnce(error).mockResolvedValueOnce(ON);
     const { notify } = setup({ getDiscoverySettings });
     await waitFor(() => expect(notify).toHaveBeenCalledWith(describeError(error), 'error'));
     expect(udp()).toBeDisabled();
     fireEvent.click(screen.getByRole('button', { name: '重试' }));
+    await waitFor(() => expect(notify).toHaveBeenCalledTimes(2));
+    await waitFor(() => expect(screen.getByRole('button', { name: '重试' })).toBeEnabled());
+    fireEvent.click(screen.getByRole('button', { name: '重试' }));
     await waitFor(() => expect(udp()).toBeEnabled());
-    expect(getDiscoverySettings).toHaveBeenCalledTimes(2);
+    expect(getDiscoverySettings).toHaveBeenCalledTimes(3);
+    expect(notify).toHaveBeenCalledTimes(2);
     expect(screen.queryByRole('button', { name: '重试' })).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // LAN discovery (administrators, general settings): UDP probe/broadcast and SSDP announcements.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { type DiscoveryChange, type DiscoverySettings, describeError, queryKeys } from '../../api';
 import { useFrameServices } from '../../frame/FrameContext';
 import { Icon } from '../../frame/Icon';
@@ -66,9 +66,14 @@ export function DiscoverySettingsCard() {
   const settings = query.data;
   const loadError = query.error ? describeError(query.error) : null;
 
+  // Every failed load says so once, a failed retry too.
+  const failedAt = query.errorUpdatedAt;
+  const told = useRef(0);
   useEffect(() => {
-    if (loadError) notify(loadError, 'error');
-  }, [loadError, notify]);
+    if (!loadError || told.current === failedAt) return;
+    told.current = failedAt;
+    notify(loadError, 'error');
+  }, [failedAt, loadError, notify]);
 
   const toggle = async (key: Mechanism, enabled: boolean, on: string, off: string) => {
     setPending(key);
