@@ -6,7 +6,9 @@ import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './
 import { CoverDeferral } from '../../shared/CoverTile';
 import { TrackMenu } from './TrackMenu';
 import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
-import { ROW_HEIGHT, rowsInView, scrollParent, visibleRange } from './virtual';
+import { OVERSCAN, ROW_HEIGHT, rowsInView, scrollParent, VISIBLE_ROWS, visibleRange } from './virtual';
+
+const WINDOW_ROWS = VISIBLE_ROWS + 2 * OVERSCAN;
 import './TrackTable.css';
 
 interface TrackTableProps {
@@ -174,9 +176,10 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
     const track = tracks[i];
     rows.push(
       (lastRows.current[i] =
-      // Keyed by position: a new page reuses the row elements and only patches their contents.
+      // Keyed by place in the window: a new page, and a scroll through a long list, reuse the row
+      // elements and only patch their contents (mounting fresh rows each frame is what costs).
       <TrackRow
-        key={i}
+        key={i % WINDOW_ROWS}
         track={track}
         index={i}
         current={track.id === currentTrackId}

@@ -1,0 +1,143 @@
+#!/usr/bin/env node
+// Favourites, a playlist and the album and artist sections over a large catalogue, in headless
+// Chromium against the stand-in. The administrator gets SIZE favourites and a playlist of SIZE
+// tracks; each list is opened (its tracks are looked up by ID) and scrolled top to bottom and back;
+// then the albums and artists sections load the whole catalogue (the ID list, then the tracks by
+// ID in chunks of 200, 4 at a time).
+// Prints, per phase, the longest main-thread task (PerformanceObserver "longtask", > 50 ms), and
+// for the catalogue its time to cards and its track requests.
+//   TRACKS (catalogue size, default 100000), SIZE (favourites and playlist length, default 5000),
+//   STEPS (scroll steps, default 120), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite
+//   preview of web/dist, or of E2E_DIST_DIR when set).
+// Budget: no task over 50 ms while a list opens or scrolls.
+import { loadavg } from 'node:os';
+import { launchChromium, startServers } from './lib/client-servers.mjs';
+
+const TRACKS = Number(process.env.TRACKS ?? 100_000);
+const SIZE = Number(process.env.SIZE ?? 5000);
+const STEPS = Number(process.env.STEPS ?? 120);
+const BUDGET_MS = 50;
+
+const { standinUrl, appUrl, via, token } = await startServers({ tracks: TRACKS });
+const asAdmin = (path, init = {}) =>
+  fetch(`${standinUrl}${path}`, { ...init, headers: { 'Content-Type': 'application/json', 'X-Tunebarn-Token': `Bearer ${token}`, ...init.headers } });
+
+// Spread over the catalogue, so the lists are not one page of it.
+const { ids: all } = await (await asAdmin('/api/v1/tracks/ids')).json();
+const stride = Math.max(1, Math.floor(all.length / SIZE));
+const picked = all.filter((_, i) => i % stride === 0).slice(0, SIZE);
+const imported = await asAdmin('/api/v1/me/collections/import', {
+  method: 'POST',
+  body: JSON.stringify({ revision: 0, favorite_track_ids: picked, playlists: [{ id: 'bench-playlist', name: '基准歌单', track_ids: [...picked].reverse() }] }),
+});
+if (!imported.ok) throw new Error(`import: ${imported.status}`);
+const snapshot = await imported.json();
+const favourites = snapshot.favorite_track_ids.length;
+
+const browser = await launchChromium();
+const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+await context.addInitScript((t) => {
+  localStorage.setItem('tunebarn.auth-token', t);
+  localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, duration: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+}, token);
+const page = await context.newPage();
+await page.goto(appUrl);
+const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ });
+await nav.waitFor({ timeout: 60_000 });
+await nav.click();
+await page.locator('.library-pager__summary').waitFor({ timeout: 120_000 });
+// The page opens the browser's audio output on its first gesture: make it before measuring.
+await page.keyboard.press('Shift');
+await page.waitForTimeout(1000);
+
+const mark = () => page.evaluate(() => performance.now());
+const tasksSince = (from) => page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from).map((t) => t.duration), from);
+const longest = (xs) => (xs.length ? Math.max(...xs) : 0);
+const section = (label) => page.getByRole('navigation', { name: '曲库分区' }).getByRole('button', { name: label }).click();
+
+/** Waits until the list's table holds `rows` rows (all looked up), or the count stops growing. */
+async function filled(rows) {
+  let count = 0;
+  for (let still = 0, waited = 0; count < rows && still < 40 && waited < 180_000; waited += 250) {
+    await page.waitForTimeout(250);
+    const now = await page.evaluate(() => Number(document.querySelector('.track-table')?.getAttribute('aria-rowcount') ?? 1) - 1);
+    still = now === count ? still + 1 : 0;
+    count = now;
+  }
+  return count;
+}
+
+async function scroll() {
+  await page.evaluate(async (steps) => {
+    const table = document.querySelector('.track-table');
+    let el = table.parentElement;
+    while (el && !/(auto|scroll)/.test(getComputedStyle(el).overflowY)) el = el.parentElement;
+    const scroller = el ?? document.scrollingElement;
+    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+    const max = scroller.scrollHeight - scroller.clientHeight;
+    for (let i = 1; i <= steps; i++) {
+      scroller.scrollTop = (max * i) / steps;
+      await frame();
+    }
+    for (let i = steps; i >= 0; i -= 10) {
+      scroller.scrollTop = (max * i) / steps;
+      await frame();
+    }
+  }, STEPS);
+  await page.waitForTimeout(300);
+}
+
+async function list(name, open, rows) {
+  const openedAt = await mark();
+  const t0 = Date.now();
+  await open();
+  const count = await filled(rows);
+  const openMs = Date.now() - t0;
+  const openTasks = await tasksSince(openedAt);
+  const scrolledAt = await mark();
+  await scroll();
+  const scrollTasks = await tasksSince(scrolledAt);
+  console.log(`${name}: ${count}/${rows} rows in ${(openMs / 1000).toFixed(1)} s; open longest task ${longest(openTasks).toFixed(0)} ms (${openTasks.length} over 50 ms); scroll longest task ${longest(scrollTasks).toFixed(0)} ms (${scrollTasks.length} over 50 ms)`);
+  return Math.max(longest(openTasks), longest(scrollTasks));
+}
+
+async function catalogue(label, unit) {
+  await asAdmin('/__standin/requests', { method: 'DELETE' });
+  const openedAt = await mark();
+  const t0 = Date.now();
+  await section(label);
+  await page.locator('.group-grid .group-card').first().waitFor({ timeout: 300_000 });
+  const ms = Date.now() - t0;
+  const tasks = await tasksSince(openedAt);
+  const log = await (await asAdmin('/__standin/requests?path=/api/v1/tracks')).json();
+  const byId = log.requests.filter((r) => r.path === '/api/v1/tracks' && r.query.ids);
+  const widest = Math.max(0, ...byId.map((r) => r.query.ids.split(',').length));
+  const groups = await page.locator('.library-section__count').first().textContent();
+  console.log(`${label}: ${groups} (${unit}) in ${(ms / 1000).toFixed(1)} s; ${byId.length} by-ID requests of at most ${widest} IDs; longest task ${longest(tasks).toFixed(0)} ms (${tasks.length} over 50 ms)`);
+}
+
+const load = loadavg()[0];
+console.log(`client collections benchmark (${TRACKS}-track catalogue, ${favourites} favourites, via ${via}, load average ${load.toFixed(2)})`);
+let worst = 0;
+worst = Math.max(worst, await list('favourites', () => section('我的收藏'), favourites));
+worst = Math.max(
+  worst,
+  await list(
+    'playlist',
+    async () => {
+      await section('歌单');
+      await page.getByRole('button', { name: /基准歌单/ }).click();
+    },
+    favourites,
+  ),
+);
+await catalogue('专辑', 'albums');
+await catalogue('艺术家', 'artists (cached catalogue)');
+console.log(`load average now ${loadavg()[0].toFixed(2)}`);
+console.log(worst > BUDGET_MS ? `OVER BUDGET: ${worst.toFixed(0)} ms > ${BUDGET_MS} ms` : `within budget (${BUDGET_MS} ms)`);
+await browser.close();
+process.exit(0);
