@@ -75,6 +75,20 @@ describe('users screen', () => {
     expect(api.listUsers).toHaveBeenCalledTimes(2);
   });
 
+  it('a refusal at the limit reads as the limit message and keeps what was typed', async () => {
+    const api = setup({ users: someUsers(4), libraries: [], permissions: [] }, {
+      createUser: vi.fn(async () => Promise.reject(new ApiError('user limit exceeded', { status: 409 }))),
+    });
+    await screen.findByText('4 / 5 个用户');
+    const form = screen.getByRole('form', { name: '创建用户' });
+    fireEvent.change(within(form).getByLabelText('用户名'), { target: { value: 'late' } });
+    fireEvent.change(within(form).getByLabelText('初始密码'), { target: { value: 'secret1' } });
+    fireEvent.click(within(form).getByRole('button', { name: '创建用户' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('最多只能创建 5 个用户，请先删除不再使用的账户');
+    expect(api.createUser).toHaveBeenCalledTimes(1);
+    expect(within(form).getByLabelText('用户名')).toHaveValue('late');
+  });
+
   it('keeps the own card from changing its role, status or existence but lets it reset, sign out and switch modules', async () => {
     setup({ users: [ME, MEMBER], libraries: [lib('m', 'music')], permissions: [] });
     const own = await screen.findByRole('article', { name: 'admin' });
