@@ -105,7 +105,7 @@ describe('retry classification', () => {
     expect(classifyFailure(error, length)).toBe(expected);
   });
 
-  it('isolates one malformed event and delivers the rest', async () => {
+  it('one malformed event no longer holds back the events behind it', async () => {
     const list = events(4);
     store('u1', list);
     // [e0..e3] refused, [e0,e1] refused, [e0] refused, then [e1] accepted proves e0 alone is bad.
