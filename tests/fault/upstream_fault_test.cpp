@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -128,10 +129,13 @@ TEST(FaultUpstream, IdleCloseRaceNeverGives502) {
 // A request with a body is not retried once its body went up, so a pooled connection the
 // upstream closed moments ago must be noticed before the request goes out on it.
 TEST(FaultUpstream, BodyRequestAfterAQuickIdleCloseNeverGives502) {
-    FakeUpstream up([](const Recorded&, int fd) {
+    std::atomic<int> closed{0};
+    FakeUpstream up([&closed](const Recorded&, int fd) {
         FakeUpstream::send(fd, FakeUpstream::answer(200, "ok"));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return false;  // closed without saying so in the answer
+        ::shutdown(fd, SHUT_WR);  // closed without saying so in the answer
+        closed.fetch_add(1);
+        return false;
     });
     RunningGateway g(up.url());
     ASSERT_TRUE(g.started) << g.proc->err();
@@ -147,9 +151,14 @@ TEST(FaultUpstream, BodyRequestAfterAQuickIdleCloseNeverGives502) {
         SCOPED_TRACE(c.name);
         auto client = c.viaSocket ? g.socket() : g.lan();
         for (int i = 0; i < 20; ++i) {
-            // A GET first puts a connection in the pool; the POST follows once it has closed.
+            // A GET first puts a connection in the pool; the POST follows once the upstream has
+            // closed it (waiting on the close itself: a loaded machine may delay it by any time).
             ASSERT_EQ(client.exchange(get(c.target)).status, 200) << "get " << i;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto handled = [&] { return static_cast<int>(up.requests().size()); };
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (closed.load() < handled() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(closed.load(), handled()) << "get " << i;
             auto r = client.exchange("POST " + c.target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello");
             ASSERT_EQ(r.status, 200) << "post " << i << "\n" << g.proc->err();
         }
