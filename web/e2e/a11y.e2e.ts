@@ -320,6 +320,23 @@ for (const theme of ['light', 'dark'] as const) {
       await audit.check('phone: audiobooks full player', 'dialog[open]');
     });
 
+    test('library management with its directory tree, and the first-run guide', async ({ page, appUrl, standin }) => {
+      await signInShell(page, appUrl);
+      await page.getByRole('button', { name: '设置模式' }).click();
+      await nav(page).getByRole('button', { name: /音乐库/ }).click();
+      await page.locator('.library-item').first().getByRole('button', { name: '添加目录' }).click();
+      await expect(page.locator('.library-browser').getByText('可选择授权根本身')).toHaveCount(2);
+      await audit.check('music libraries, directory tree open');
+      await page.setViewportSize({ width: 375, height: 740 });
+      await audit.check('phone: music libraries, directory tree open');
+
+      await standin.control('/__standin/reset', { accounts: 'admin', fresh: true });
+      await signInShell(page, appUrl);
+      const guide = page.getByRole('region', { name: '首次使用引导' });
+      await expect(guide.getByText('先打开设置')).toBeVisible();
+      await audit.check('phone: first-run guide', '.guide__panel');
+    });
+
     test('phone width', async ({ page, appUrl }) => {
       await page.setViewportSize({ width: 375, height: 740 });
       await page.goto(appUrl);

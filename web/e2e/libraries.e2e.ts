@@ -125,3 +125,39 @@ test('two screens saving the settings record one after the other keep both chang
   // both editors of the screen show the saved value
   await expect(page.locator('.library-admin').getByRole('spinbutton', { name: '并行任务数' }).first()).toHaveValue('7');
 });
+
+test('renaming, removing a mounted directory and deleting ask first; the watcher switches', async ({ page }) => {
+  await signInAsAdmin(page);
+  await openSection(page, '音乐库');
+  const archive = page.locator('.library-item').filter({ hasText: '收藏专辑' });
+  // a directory gone from disk opens its library's list at once
+  await expect(archive.getByText('含失效目录')).toBeVisible();
+  await expect(archive.getByText('已失效 (磁盘目录已删除)')).toBeVisible();
+
+  const dialogs: string[] = [];
+  page.on('dialog', (dialog) => {
+    dialogs.push(dialog.message());
+    void (dialog.type() === 'prompt' ? dialog.accept('旧专辑') : dialog.accept());
+  });
+  await archive.getByRole('button', { name: '重命名' }).click();
+  await expect(notice(page, '曲库已重命名')).toBeVisible();
+  const renamed = page.locator('.library-item').filter({ hasText: '旧专辑' });
+  await expect(renamed).toContainText('2 个目录');
+
+  await renamed.getByRole('button', { name: '移除 /vol2/old-disk' }).click();
+  await expect(notice(page, '目录已从曲库移除')).toBeVisible();
+  await expect(renamed).toContainText('1 个目录');
+  await expect(renamed.getByText('含失效目录')).toHaveCount(0);
+
+  await renamed.getByRole('button', { name: '删除' }).click();
+  await expect(notice(page, '曲库已删除')).toBeVisible();
+  await expect(page.locator('.library-item').filter({ hasText: '旧专辑' })).toHaveCount(0);
+  expect(dialogs).toEqual(['新的曲库名称', '从曲库移除此挂载目录？磁盘文件不会被删除。', '删除曲库“旧专辑”？仅移除索引，不删除磁盘文件。']);
+
+  const watch = page.locator('.watch-card');
+  await expect(watch.getByText('正在监听音乐目录')).toBeVisible();
+  await watch.getByRole('checkbox', { name: '已启用自动热更新' }).click();
+  await expect(notice(page, '已关闭自动热更新')).toBeVisible();
+  await expect(watch.getByText('自动热更新已关闭')).toBeVisible();
+  await expect(watch.getByRole('checkbox', { name: '启用自动热更新' })).not.toBeChecked();
+});
