@@ -18,10 +18,13 @@ export function CollectionsHost(): null {
   useEffect(() => {
     collections.setUser(userKey, api);
     const sync = () => void collections.sync();
+    const onStorage = (e: StorageEvent) => collections.adoptStored(e.key);
     window.addEventListener('online', sync);
+    window.addEventListener('storage', onStorage);
     const timer = setInterval(sync, SYNC_INTERVAL_MS);
     return () => {
       window.removeEventListener('online', sync);
+      window.removeEventListener('storage', onStorage);
       clearInterval(timer);
       // Signed out (or another user): what is queued stays stored for this user's return.
       collections.setUser(null, null);

@@ -267,6 +267,40 @@ describe('creating playlists', () => {
   });
 });
 
+describe('two tabs of one user', () => {
+  it('a tab does not send again what another tab already sent', async () => {
+    const server = fakeServer();
+    const a = await signedIn(server);
+    server.failNext('addFavorite');
+    a.toggleFavorite(track('t1'));
+    await a.sync();
+    server.failNext('addFavorite');
+    const b = await signedIn(server);
+    expect(b.state.pending).toHaveLength(1);
+    await a.sync();
+    expect(server.snapshot().favorite_track_ids).toEqual(['t1']);
+    const sent = server.sent().length;
+    // b still holds the entry in memory, but starts from what is stored
+    await b.sync();
+    expect(server.sent()).toHaveLength(sent);
+    expect(b.state.pending).toEqual([]);
+  });
+
+  it('takes the other tab\'s queue when it saves, so its own next save keeps it', async () => {
+    const server = fakeServer();
+    const a = await signedIn(server);
+    const b = await signedIn(server);
+    server.failNext('addFavorite');
+    a.toggleFavorite(track('t1'));
+    await a.sync();
+    b.adoptStored(outboxKey('u1'));
+    server.failNext('addFavorite');
+    b.toggleFavorite(track('t2'));
+    await b.sync();
+    expect(JSON.parse(localStorage.getItem(outboxKey('u1'))!)).toHaveLength(2);
+  });
+});
+
 describe('bulk add', () => {
   it('sends one request when nothing waits, and queues single entries behind a waiting creation', async () => {
     const server = fakeServer({ adoptIds: true });

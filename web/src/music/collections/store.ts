@@ -3,6 +3,7 @@
 // each server answer becomes the new base onto which what is still queued is replayed.
 import { createStore } from 'zustand/vanilla';
 import { type ApiClient, ApiError, type Collections, describeError, isCancelled } from '../../api';
+import { readText } from '../../frame/storage';
 import type { NoticeTone } from '../../frame/types';
 import {
   cleanTrackIds,
@@ -20,7 +21,7 @@ import {
   replaceLocalId,
   replay,
 } from './model';
-import { legacyImportFor, markLegacyImported, readState, writeState } from './storage';
+import { cacheKey, legacyImportFor, markLegacyImported, outboxKey, readState, writeState } from './storage';
 
 /** What the store needs of the API client. */
 export type CollectionsApi = Pick<
@@ -96,6 +97,8 @@ export class CollectionsStore {
     this.api = api;
     this.running = null;
     this.serverIds.clear();
+    this.written = null;
+    this.storageFailed = false;
     if (!key) {
       this.store.setState(INITIAL, true);
       return;
@@ -234,7 +237,38 @@ export class CollectionsStore {
     return run;
   }
 
-  private async drain(api: CollectionsApi, user: string, epoch: number): Promise<void> {
+  /**
+   * Another tab of the same user saved: take its state, so what it already sent is not sent again
+   * from here and what it queued is not lost by this tab's next save.
+   */
+  adoptStored(key: string | null): void {
+    const user = this.state.userKey;
+    if (!user || (key !== null && key !== cacheKey(user) && key !== outboxKey(user))) return;
+    // Storage that refused this tab's last save holds an older state than memory: keep memory.
+    if (this.storageFailed) return;
+    if (key === null && readText(outboxKey(user)) === this.written) return;
+    const stored = readState(user);
+    this.written = readText(outboxKey(user));
+    this.store.setState({ revision: stored.revision, collections: stored.collections, pending: stored.pending });
+  }
+
+  /** The outbox text this tab last stored, and whether storing it failed. */
+  private written: string | null = null;
+  private storageFailed = false;
+
+  private drain(api: CollectionsApi, user: string, epoch: number): Promise<void> {
+    // Tabs of one browser send one at a time, each starting from what the others left stored.
+    const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+    const run = () => {
+      if (epoch !== this.epoch) return Promise.resolve();
+      this.adoptStored(null);
+      return this.drainHere(api, user, epoch);
+    };
+    if (!locks) return run();
+    return locks.request(`tunebarn.collections.sync:${user}`, run).catch(() => undefined);
+  }
+
+  private async drainHere(api: CollectionsApi, user: string, epoch: number): Promise<void> {
     const mine = () => epoch === this.epoch;
     this.store.setState({ syncing: true });
     try {
@@ -308,6 +342,9 @@ export class CollectionsStore {
     const problem = next.pending.length === 0 ? null : this.state.problem;
     this.store.setState({ revision: next.revision, collections: next.collections, pending: next.pending, problem });
     writeState(user, next);
+    const text = JSON.stringify(next.pending);
+    this.written = readText(outboxKey(user));
+    this.storageFailed = this.written !== text;
   }
 }
 
