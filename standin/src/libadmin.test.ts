@@ -131,6 +131,12 @@ describe('scans and watcher', () => {
       const token = await other.login();
       expect((await other.call('GET', '/api/v1/libraries', { token })).json.libraries).toEqual([]);
       expect((await other.call('GET', '/api/v1/tracks?limit=1', { token })).json.total).toBe(0);
+      expect((await other.call('GET', '/api/v1/books', { token })).json.books).toEqual([]);
+      // mounting the audiobook folder into a new audiobook library brings its books back
+      const lib = (await other.call('POST', '/api/v1/admin/libraries', { token, body: { name: '书', kind: 'audiobook' } })).json.library.id;
+      await other.call('POST', `/api/v1/admin/libraries/${lib}/directories`, { token, body: { root: 'vol1', path: 'audiobooks' } });
+      const books = (await other.call('GET', '/api/v1/books', { token })).json.books as { library_id?: string }[];
+      expect(books.length).toBeGreaterThan(0);
     } finally {
       await other.close();
     }

@@ -1,6 +1,6 @@
 import { overlaps, resolveInRoot, ROOTS, type Root } from './fstree.js';
 import { HttpError, readJson, sendJson, sendNoContent } from './http.js';
-import type { LibraryRec } from './library.js';
+import { trackPath, type LibraryRec } from './library.js';
 import type { Ctx, Router } from './router.js';
 import { requireAdmin } from './session.js';
 import type { State } from './state.js';
@@ -9,10 +9,21 @@ function tree(st: State) {
   return st.scan.tree;
 }
 
+/** Each book belongs to the audiobook library whose mounted directory holds its files (none: unseen). */
+export function reassignBooks(st: State): void {
+  const mounts = st.library.libraries.filter((l) => l.kind === 'audiobook').flatMap((l) => l.directories.map((d) => ({ lib: l.id, path: d.path })));
+  for (const b of st.books) {
+    const first = b.chapters[0] && st.bookTracks.get(b.chapters[0].track_id);
+    const path = first ? trackPath(first) : '';
+    b.library_id = mounts.find((m) => path.startsWith(m.path + '/'))?.lib ?? '';
+  }
+}
+
 /** A server set up from nothing: no library, and the first-run guide still to do. */
 export function freshen(st: State): void {
   st.library.libraries.length = 0;
   st.library.reassign();
+  reassignBooks(st);
   st.onboardingCompleted = false;
 }
 
@@ -123,6 +134,7 @@ export function registerLibraryAdmin(r: Router): void {
     lib.libraries.splice(lib.libraries.indexOf(l), 1);
     for (const a of ctx.st.accounts.values()) a.libraries.delete(l.id);
     lib.reassign();
+    reassignBooks(ctx.st);
     ctx.st.events.emit('library.updated', { reason: 'library-deleted', library_id: l.id });
     sendNoContent(ctx.res);
   });
@@ -134,6 +146,7 @@ export function registerLibraryAdmin(r: Router): void {
       return d;
     });
     ctx.st.library.reassign();
+    reassignBooks(ctx.st);
     ctx.st.events.emit('library.updated', { reason: 'directory-added', library_id: l.id });
     return added;
   };
@@ -161,6 +174,7 @@ export function registerLibraryAdmin(r: Router): void {
     if (i < 0) throw new HttpError(404, 'directory not found');
     l.directories.splice(i, 1);
     ctx.st.library.reassign();
+    reassignBooks(ctx.st);
     ctx.st.events.emit('library.updated', { reason: 'directory-removed', library_id: l.id });
     sendNoContent(ctx.res);
   });
