@@ -1,6 +1,6 @@
 // The audiobook mode's content area: the chosen view.
 import { useQueryClient } from '@tanstack/react-query';
-import { useEffect } from 'react';
+import { type ReactNode, useEffect } from 'react';
 import { queryKeys } from '../api';
 import { useFrameServices } from '../frame/FrameContext';
 import { EmptyView } from '../frame/shell/EmptyView';
@@ -38,18 +38,22 @@ export function AudiobookContent({ view }: { view: AudiobookView }) {
     void engine.syncProgress(false).then(() => client.invalidateQueries({ queryKey: queryKeys.audiobookContinue() }));
   }, [view, engine, client]);
 
-  if (view === 'player') {
+  // The full player lies over the view it was opened from; that view stays mounted under it.
+  const player = view === 'player' ? <AudiobookFullPlayer onClose={() => setAudiobookView(bookId ? 'detail' : 'shelf')} /> : null;
+  const under = view === 'player' ? (bookId ? 'detail' : 'shelf') : view;
+  let body: ReactNode;
+  if (under === 'shelf' || under === 'continue') body = <ShelfView mode={under} />;
+  else if (under === 'folders') body = <FoldersView />;
+  else if (under === 'series') body = <SeriesView />;
+  else if (under === 'detail') body = <DetailView />;
+  if (body) {
     return (
       <>
-        {bookId ? <DetailView /> : <ShelfView mode="shelf" />}
-        <AudiobookFullPlayer onClose={() => setAudiobookView(bookId ? 'detail' : 'shelf')} />
+        {body}
+        {player}
       </>
     );
   }
-  if (view === 'shelf' || view === 'continue') return <ShelfView mode={view} />;
-  if (view === 'folders') return <FoldersView />;
-  if (view === 'series') return <SeriesView />;
-  if (view === 'detail') return <DetailView />;
   if (view === 'download') return <EmptyView title="有声书搜索与下载" description="从插件搜索并下载有声书" icon="download" />;
   const e = AUDIOBOOK_NAV.find((x) => x.id === view);
   return <EmptyView title={e?.title ?? '听书'} description={e?.description ?? ''} icon={e?.icon ?? 'library'} />;

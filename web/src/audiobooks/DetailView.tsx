@@ -22,6 +22,8 @@ export function DetailView() {
     queryKey: queryKeys.audiobookDetail(bookId ?? ''),
     queryFn: ({ signal }) => api.getAudiobook(bookId!, { signal }),
     enabled: bookId !== null,
+    // A book of thousands of chapters: comparing a new answer with the old costs more than it saves.
+    structuralSharing: false,
   });
   const progressQuery = useQuery({
     queryKey: [...queryKeys.audiobookDetail(bookId ?? ''), 'progress'],

@@ -304,8 +304,10 @@ export class AudiobookEngine {
   private async startChapter(detail: BookDetail, position: number, startMs?: number, autoplay = true, speed?: number): Promise<void> {
     const chapter = detail.chapters[position];
     if (!chapter || this.destroyed) return;
+    // The last position leaves first; the new chapter does not wait for the answers.
     if (this.getState().detail) {
-      await Promise.all([this.syncProgress(false), this.sendListening()]);
+      void this.syncProgress(false);
+      void this.sendListening();
     }
     const generation = ++this.generation;
     this.timeline.unload();

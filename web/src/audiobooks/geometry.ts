@@ -10,10 +10,17 @@ export interface SkipRules {
 
 export const NO_SKIP: SkipRules = Object.freeze({ introSeconds: 0, outroSeconds: 0, keepFirstIntro: false });
 
+// How many chapters name each file, counted once per chapter list (books run to thousands).
+const fileUse = new WeakMap<readonly Chapter[], Map<string, number>>();
+
 function sharesFile(chapters: readonly Chapter[], trackId: string): boolean {
-  let n = 0;
-  for (const c of chapters) if (c.track_id === trackId && ++n > 1) return true;
-  return false;
+  let counts = fileUse.get(chapters);
+  if (!counts) {
+    counts = new Map();
+    for (const c of chapters) counts.set(c.track_id, (counts.get(c.track_id) ?? 0) + 1);
+    fileUse.set(chapters, counts);
+  }
+  return (counts.get(trackId) ?? 0) > 1;
 }
 
 /** Seconds into the file where the chapter at `index` begins. */
