@@ -34,6 +34,17 @@ test('favourites list every favourite and play with the favourite list as the qu
   await page.getByRole('button', { name: '播放全部' }).click();
   await expect(barTitle(page)).toHaveText(first.title);
   await expect(queueBadge(page)).toHaveText(String(server.favorite_track_ids.length));
+
+  // The hearts of the player bar and the full player follow the same favourites.
+  const bar = page.getByRole('region', { name: '音乐播放器' });
+  await expect(bar.getByRole('button', { name: `取消收藏 ${first.title}` })).toHaveAttribute('aria-pressed', 'true');
+  await bar.getByRole('button', { name: '打开完整播放页' }).click();
+  const full = page.getByRole('dialog', { name: '音乐播放器专属界面' });
+  await full.getByRole('button', { name: `取消收藏 ${first.title}` }).click();
+  await expect(full.getByRole('button', { name: `收藏 ${first.title}` })).toHaveAttribute('aria-pressed', 'false');
+  await full.getByRole('button', { name: '返回' }).click();
+  await expect(rows(page)).toHaveCount(server.favorite_track_ids.length - 1);
+  await expect(bar.getByRole('button', { name: `收藏 ${first.title}` })).toHaveAttribute('aria-pressed', 'false');
 });
 
 test('a playlist opens, plays in playlist order, exports and goes back', async ({ page, appUrl, standin }) => {

@@ -46,6 +46,9 @@ export function catalogueQuery(api: ApiClient, client: QueryClient, scope: Scope
     },
     staleTime: Infinity,
     gcTime: Infinity,
+    // A reload answers a new list anyway; comparing 100,000 tracks deeply with the last one would
+    // hold the page for nothing.
+    structuralSharing: false,
   });
 }
 
