@@ -3,7 +3,7 @@ import { useCallback, useState } from 'react';
 import { describeError, enteredConcurrency, type MediaKind } from '../../api';
 import { useFrameServices } from '../../frame/FrameContext';
 import { reportGuideEvent } from '../../frame/guide';
-import { useSettingsRecord } from '../settingsRecord/useSettingsRecord';
+import { useSettingsRecord } from '../settingsRecord';
 
 export const OFFLINE_SETTINGS_ERROR = '服务尚未连接，暂时无法读取入库并行度设置。';
 

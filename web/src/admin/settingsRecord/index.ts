@@ -1,0 +1,1 @@
+export { saveSettingsPatch, useSettingsRecord, type SettingsPatch } from './useSettingsRecord';
