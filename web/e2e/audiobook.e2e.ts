@@ -176,3 +176,29 @@ test('music started while a book plays pauses the book, and the book started aga
   await expect.poll(async () => (await bookAudio(page))?.paused, { timeout: 30_000 }).toBe(false);
   await expect.poll(musicPaused).toBe(true);
 });
+
+test('after a reload the last book comes back paused where it was, and the continue shelf resumes it', async ({ page, standin }) => {
+  const entry = await plainBook(standin);
+  await signInAsAdmin(page);
+  await openAudiobooks(page);
+  await playFromDetail(page, entry.book.title);
+  await player(page).getByRole('button', { name: '下一章' }).click();
+  await expect(player(page).getByText(`第 2 / ${entry.book.chapter_count} 章`)).toBeVisible();
+  await expect.poll(async () => (await bookAudio(page))?.time ?? 0, { timeout: 30_000 }).toBeGreaterThan(2);
+  await player(page).getByRole('button', { name: '暂停' }).click();
+  await expect.poll(async () => (await bookAudio(page))?.paused).toBe(true);
+  const at = (await bookAudio(page))!.time;
+
+  await page.reload();
+  // The page comes back on the full player, which shows the restored chapter.
+  await expect(player(page).getByText(`第 2 / ${entry.book.chapter_count} 章`)).toBeVisible();
+  await expect.poll(async () => (await bookAudio(page))?.time ?? 0, { timeout: 30_000 }).toBeGreaterThan(at - 1);
+  expect((await bookAudio(page))?.paused).toBe(true);
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('region', { name: '有声书播放器' }).getByText(entry.book.title)).toBeVisible();
+
+  await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /继续收听/ }).click();
+  await page.getByRole('button', { name: new RegExp(`^继续收听 ${entry.book.title}，第 2 / `) }).click();
+  await expect(player(page).getByText(`第 2 / ${entry.book.chapter_count} 章`)).toBeVisible();
+  await expect.poll(async () => (await bookAudio(page))?.paused, { timeout: 30_000 }).toBe(false);
+});
