@@ -7,7 +7,7 @@
 // Prints, per phase, the longest main-thread task (PerformanceObserver "longtask", > 50 ms), and
 // for the catalogue its time to cards and its track requests.
 //   TRACKS (catalogue size, default 100000), SIZE (favourites and playlist length, default 5000),
-//   STEPS (scroll steps, default 120), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite
+//   STEPS (scroll steps, default 120), BENCH_NO_BLUR=1 (no backdrop blur), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite
 //   preview of web/dist, or of E2E_DIST_DIR when set).
 // Budget: no task over 50 ms while a list opens or scrolls.
 import { loadavg } from 'node:os';
@@ -50,6 +50,8 @@ const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('butto
 await nav.waitFor({ timeout: 60_000 });
 await nav.click();
 await page.locator('.library-pager__summary').waitFor({ timeout: 120_000 });
+// BENCH_NO_BLUR=1 shows how much of the time goes to software-rendered backdrop blur.
+if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, *::after { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }' });
 // The page opens the browser's audio output on its first gesture: make it before measuring.
 await page.keyboard.press('Shift');
 await page.waitForTimeout(1000);

@@ -83,6 +83,7 @@ test('albums and artists group the catalogue; a track menu opens its album', asy
   await row.getByRole('button', { name: /的操作菜单$/ }).click();
   await page.getByRole('menuitem', { name: '查看专辑' }).click();
   await expect(page.getByRole('heading', { name: album })).toBeVisible();
+  await expect(rows(page).first()).toBeVisible();
   const n = await rows(page).count();
   expect(n).toBeGreaterThan(0);
   await expect(page.getByText(`收录 ${n} 首曲目。`)).toBeVisible();

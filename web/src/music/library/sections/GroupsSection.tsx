@@ -1,7 +1,7 @@
 // "专辑" and "艺术家": the catalogue of the current library and search, grouped into cards; a card
 // opens the group's tracks.
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useMemo, useRef } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { describeError } from '../../../api';
 import { useFrameServices } from '../../../frame/FrameContext';
 import { Icon } from '../../../frame/Icon';
@@ -12,7 +12,8 @@ import { browseScope } from '../browser/useTrackPage';
 import type { LibraryPlayer } from '../player';
 import type { SortKey } from '../sort';
 import { TrackTable } from '../table/TrackTable';
-import { catalogueQuery, type GroupKind, groupTracks, type TrackGroup } from './catalogue';
+import type { Track } from '../types';
+import { catalogueQuery, type GroupKind, groupTracksAsync, type TrackGroup } from './catalogue';
 import { sections, useSectionState } from './sectionState';
 import { EmptySection, SectionError, SectionHeader, SectionSkeleton } from './SectionHeader';
 import { useTrackActions } from './useTrackActions';
@@ -37,23 +38,25 @@ export function GroupsSection({ kind, libraryId, search, sort, player, notify }:
   const client = useQueryClient();
   const scope = useMemo(() => browseScope(libraryId, search, sort), [libraryId, search, sort]);
   const query = useQuery(catalogueQuery(api, client, scope));
-  const groups = useMemo(() => groupTracks(query.data ?? [], kind), [query.data, kind]);
+  const grouped = useGroups(query.data, kind);
+  const groups = grouped ?? NO_GROUPS;
+  const pending = query.isPending || (query.data !== undefined && grouped === null);
   const selected = useSectionState((s) => (kind === 'albums' ? s.album : s.artist));
   const select = kind === 'albums' ? sections.selectAlbum : sections.selectArtist;
   const t = TEXT[kind];
 
   if (selected !== null) {
     const group = groups.find((g) => g.name === selected) ?? { name: selected, tracks: [] };
-    return <GroupDetail kind={kind} group={group} loading={query.isPending} player={player} notify={notify} onBack={() => select(null)} />;
+    return <GroupDetail kind={kind} group={group} loading={pending} player={player} notify={notify} onBack={() => select(null)} />;
   }
 
   let body: React.ReactNode;
-  if (query.isPending) body = <SectionSkeleton label={`正在加载${t.kind}`} />;
+  if (pending) body = <SectionSkeleton label={`正在加载${t.kind}`} />;
   else if (query.isError && groups.length === 0) body = <SectionError title={`${t.kind}加载失败`} message={describeError(query.error)} onRetry={() => void query.refetch()} />;
   else if (groups.length === 0) body = <EmptySection title={`暂时没有${t.kind}信息`} text="刷新曲库或补充曲目元数据后，会在这里显示。" />;
   else body = <GroupGrid groups={groups} kind={kind} onOpen={select} />;
 
-  const description = query.isPending
+  const description = pending
     ? `正在读取当前曲库范围内的全部${t.kind}信息。`
     : query.isError
       ? `按${t.kind}整理曲库时出错。`
@@ -65,6 +68,25 @@ export function GroupsSection({ kind, libraryId, search, sort, player, notify }:
       {body}
     </section>
   );
+}
+
+const NO_GROUPS: TrackGroup[] = [];
+
+/** The catalogue's groups, worked out off the page's thread; null while that runs. */
+function useGroups(tracks: Track[] | undefined, kind: GroupKind): TrackGroup[] | null {
+  const [done, setDone] = useState<{ tracks: Track[]; kind: GroupKind; groups: TrackGroup[] } | null>(null);
+  useEffect(() => {
+    if (!tracks) return;
+    let cancelled = false;
+    void groupTracksAsync(tracks, kind).then((groups) => {
+      if (!cancelled) setDone({ tracks, kind, groups });
+    });
+    return () => {
+      cancelled = true;
+    };
+  }, [tracks, kind]);
+  if (!tracks) return NO_GROUPS;
+  return done && done.tracks === tracks && done.kind === kind ? done.groups : null;
 }
 
 const CARD_ROW = 84;

@@ -4,6 +4,8 @@ import { type QueryClient, queryOptions } from '@tanstack/react-query';
 import { type ApiClient, mapIdChunks, queryKeys, type ScopeKey } from '../../../api';
 import { trackAlbum, trackArtist } from '../../shared/labels';
 import type { Track } from '../types';
+import { type GroupOrder, orderGroups } from './grouping';
+import GroupWorker from './groupWorker?worker&inline';
 
 /** Catalogues kept; the least recently stored leaves first. */
 export const CATALOGUE_CACHE_LIMIT = 4;
@@ -62,17 +64,52 @@ function pruneCatalogues(client: QueryClient, keep: number, current: readonly un
   for (const q of stored.slice(keep)) cache.remove(q);
 }
 
-const collator = new Intl.Collator('zh-CN');
+function labelsOf(tracks: readonly Track[], kind: GroupKind): string[] {
+  const label = kind === 'albums' ? trackAlbum : trackArtist;
+  return tracks.map((t) => label(t).trim());
+}
+
+function buildGroups(tracks: readonly Track[], { names, order, starts }: GroupOrder): TrackGroup[] {
+  return names.map((name, g) => {
+    const list: Track[] = [];
+    for (let p = starts[g]; p < starts[g + 1]; p++) list.push(tracks[order[p]]);
+    return { name, tracks: list };
+  });
+}
 
 /** Groups by album or artist label; groups by name (zh-CN collation), tracks in catalogue order. */
 export function groupTracks(tracks: readonly Track[], kind: GroupKind): TrackGroup[] {
-  const label = kind === 'albums' ? trackAlbum : trackArtist;
-  const groups = new Map<string, Track[]>();
-  for (const t of tracks) {
-    const name = label(t).trim();
-    const list = groups.get(name);
-    if (list) list.push(t);
-    else groups.set(name, [t]);
+  return buildGroups(tracks, orderGroups(labelsOf(tracks, kind)));
+}
+
+// One worker for the page, made on first use; without workers the grouping runs here.
+let worker: Worker | null | undefined;
+let nextRequest = 1;
+const waiting = new Map<number, (order: GroupOrder) => void>();
+
+function groupWorker(): Worker | null {
+  if (worker !== undefined) return worker;
+  try {
+    worker = typeof Worker === 'undefined' ? null : new GroupWorker();
+    worker?.addEventListener('message', (e: MessageEvent<GroupOrder & { id: number }>) => {
+      waiting.get(e.data.id)?.(e.data);
+      waiting.delete(e.data.id);
+    });
+  } catch {
+    worker = null;
   }
-  return [...groups].map(([name, list]) => ({ name, tracks: list })).sort((a, b) => collator.compare(a.name, b.name));
+  return worker;
+}
+
+/** Like groupTracks, with the sorting in a worker: a 100,000-track catalogue keeps the page responsive. */
+export async function groupTracksAsync(tracks: readonly Track[], kind: GroupKind): Promise<TrackGroup[]> {
+  const w = groupWorker();
+  const labels = labelsOf(tracks, kind);
+  if (!w) return buildGroups(tracks, orderGroups(labels));
+  const id = nextRequest++;
+  const order = await new Promise<GroupOrder>((resolve) => {
+    waiting.set(id, resolve);
+    w.postMessage({ id, labels });
+  });
+  return buildGroups(tracks, order);
 }
