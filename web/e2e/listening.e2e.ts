@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { expect, readAsAdmin, signInAsAdmin, test, type Standin } from './fixtures';
+import { ADMIN, expect, MEMBER, readAsAdmin, signIn, signInAsAdmin, test, type Standin } from './fixtures';
 
 interface StoredEvent {
   event_id: string;
@@ -10,7 +10,7 @@ interface StoredEvent {
 test.describe.configure({ timeout: 240_000 });
 
 const bar = (page: Page) => page.getByRole('region', { name: '音乐播放器' });
-const audioTime = (page: Page) => page.evaluate(() => document.querySelector('audio')?.currentTime ?? -1);
+const audioTime = (page: Page) => page.evaluate(() => document.querySelector<HTMLAudioElement>('.music-audio-host audio')?.currentTime ?? -1);
 
 /** Every listening event waiting in the page's outboxes. */
 function outbox(page: Page): Promise<StoredEvent[]> {
@@ -24,10 +24,10 @@ function outbox(page: Page): Promise<StoredEvent[]> {
   });
 }
 
-async function storedEvents(standin: Standin): Promise<StoredEvent[]> {
+async function storedEvents(standin: Standin, username = 'admin'): Promise<StoredEvent[]> {
   const store = (await standin.control('/__standin/store', undefined, 'GET')) as { users: Array<{ id: string; username: string }>; listening_events: Record<string, StoredEvent[]> };
-  const admin = store.users.find((u) => u.username === 'admin')!;
-  return store.listening_events[admin.id] ?? [];
+  const user = store.users.find((u) => u.username === username)!;
+  return store.listening_events[user.id] ?? [];
 }
 
 async function listenUntil(page: Page, seconds: number) {
@@ -92,4 +92,33 @@ test('the report shows its empty and error states and switches years', async ({ 
   await expect(page.getByRole('heading', { name: `${year - 1} 听歌报告` })).toBeVisible();
   await expect(page.getByText('还没有足够的播放记录，开始听歌后会生成热门榜。')).toBeVisible();
   await expect(page.getByText('0 分钟', { exact: true })).toBeVisible();
+});
+
+test('events of a user who signed out wait for that user and never go out under the next one', async ({ page, appUrl, standin }) => {
+  // The server refuses nothing; the events simply cannot leave while this route drops them.
+  await page.route('**/api/v1/listening/events', (route) => route.abort('internetdisconnected'));
+  await signInAsAdmin(page, appUrl);
+  await page.getByRole('region', { name: '每日 30 首', exact: true }).getByRole('button', { name: /^播放《/ }).first().click();
+  await listenUntil(page, 2);
+  await expect.poll(async () => (await outbox(page)).length).toBe(1);
+  const [queued] = await outbox(page);
+
+  await page.getByRole('button', { name: '设置模式' }).click();
+  await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /账户/ }).click();
+  await page.getByRole('button', { name: '退出当前账户' }).click();
+  await page.unroute('**/api/v1/listening/events');
+  await signIn(page, appUrl, MEMBER);
+  await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
+  // The member's session flushes the member's outbox only: the administrator's event stays put.
+  await page.getByRole('button', { name: '音乐模式' }).click();
+  await expect(page.getByRole('region', { name: '猜你喜欢', exact: true })).toBeVisible();
+  expect((await outbox(page)).map((e) => e.event_id)).toEqual([queued.event_id]);
+  expect((await storedEvents(standin, 'listener')).some((e) => e.event_id === queued.event_id)).toBe(false);
+
+  await page.getByRole('button', { name: '设置模式' }).click();
+  await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /账户/ }).click();
+  await page.getByRole('button', { name: '退出当前账户' }).click();
+  await signIn(page, appUrl, ADMIN);
+  await expect.poll(async () => (await storedEvents(standin)).filter((e) => e.event_id === queued.event_id).length).toBe(1);
+  await expect.poll(async () => (await outbox(page)).length).toBe(0);
 });
