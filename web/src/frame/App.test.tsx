@@ -21,7 +21,8 @@ vi.mock('../music/library/MusicLibraryOverlays', () => ({
   },
 }));
 
-vi.mock('../music/player', () => ({
+vi.mock('../music/player', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../music/player')>()),
   MusicPlayerProvider: ({ children }: { children: ReactNode }) => children,
   MusicPlayerBar: () => null,
   MusicFullPlayer: () => null,
