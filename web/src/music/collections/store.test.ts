@@ -137,6 +137,26 @@ describe('sending the outbox', () => {
     expect(server.snapshot().favorite_track_ids).toEqual(['t1', 't2']);
   });
 
+  it('a reload that answers after a change was merged does not take the change back', async () => {
+    const server = fakeServer();
+    const store = await signedIn(server);
+    // The reload's answer is read before the change reaches the server, and arrives after it.
+    let late!: (c: Collections) => void;
+    const list = server.api.listCollections;
+    server.api.listCollections = async () => {
+      const stale = await list();
+      return new Promise<Collections>((resolve) => (late = () => resolve(stale)));
+    };
+    const reload = store.refresh();
+    await settle();
+    server.api.listCollections = list;
+    store.toggleFavorite(track('t1'));
+    await store.sync();
+    late(server.snapshot());
+    await reload;
+    expect(brief(store)).toEqual(['favorites:t1']);
+  });
+
   it.each([
     ['no connection', undefined],
     ['a 500', 500],

@@ -214,10 +214,12 @@ export class CollectionsStore {
     const epoch = this.epoch;
     if (!api || !this.state.userKey) return;
     this.store.setState({ syncing: true });
+    const merged = this.merges;
     try {
       const answer = await api.listCollections();
       if (epoch !== this.epoch) return;
-      this.merge(answer, this.state.pending);
+      // An answer to a change that arrived meanwhile is newer than this one.
+      if (this.merges === merged) this.merge(answer, this.state.pending);
     } catch {
       // offline or refused: the local copy stands until the next attempt
     } finally {
@@ -326,7 +328,10 @@ export class CollectionsStore {
     }
   }
 
+  private merges = 0;
+
   private merge(answer: Collections, pending: OutboxEntry[]): void {
+    this.merges++;
     this.save({ revision: answer.revision, collections: replay(fromServer(answer), pending), pending });
   }
 
