@@ -39,3 +39,17 @@ describe('book operations', () => {
     expect(JSON.parse(String(put.body))).toEqual({ current_track_id: 't', position_ms: 1235, duration_ms: 9000, is_finished: false, hide_from_continue: false });
   });
 });
+
+describe('a long book', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('reads every chapter of a book read in batches, in order', async () => {
+    const chapters = Array.from({ length: 1001 }, (_, i) => ({ track_id: `t${i}`, chapter_index: i, track: { id: `t${i}` } }));
+    installFakeFetch(() => json({ book: { id: 'b', title: '长' }, chapters }));
+    const api = createApiClient('http://nas.local/app/tunebarn', { getToken: () => 't' });
+    const detail = await api.getAudiobook('b');
+    expect(detail.book.title).toBe('长');
+    expect(detail.chapters).toHaveLength(1001);
+    expect(detail.chapters[1000]).toMatchObject({ track_id: 't1000', chapter_index: 1000, track: { id: 't1000' } });
+  });
+});

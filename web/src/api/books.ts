@@ -2,12 +2,15 @@ import type { ApiCore } from './core/apiCore';
 import { apiPath } from './core/url';
 import {
   type BookDetail,
+  type Chapter,
   type BookEntry,
   type BookProgress,
   type ContinueEntry,
   normalizeBookDetail,
   normalizeBookEntries,
+  normalizeBookEntry,
   normalizeBookProgress,
+  normalizeChapter,
   normalizeContinueEntries,
 } from './model/book';
 import { flag, list, listOf, num, obj, text } from './model/coerce';
@@ -78,6 +81,12 @@ export function normalizeBookmark(value: unknown): AudiobookBookmark {
   };
 }
 
+const CHAPTER_BATCH = 400;
+
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 interface Signalled {
   signal?: AbortSignal;
 }
@@ -93,7 +102,16 @@ export function bookOps(core: ApiCore) {
       return Array.isArray(raw) ? normalizeContinueEntries(raw) : [];
     },
     async getAudiobook(bookId: string, options: Signalled = {}): Promise<BookDetail> {
-      return normalizeBookDetail(await core.get(apiPath`/api/v1/books/${bookId}`, { signal: options.signal }), core.base);
+      const raw = obj(await core.get(apiPath`/api/v1/books/${bookId}`, { signal: options.signal }));
+      const items = list(raw.chapters);
+      if (items.length <= CHAPTER_BATCH) return normalizeBookDetail(raw, core.base);
+      // A book of thousands of chapters is read in batches, each its own task: the page stays responsive.
+      const chapters: Chapter[] = [];
+      for (let i = 0; i < items.length; i += CHAPTER_BATCH) {
+        await nextTask();
+        for (const item of items.slice(i, i + CHAPTER_BATCH)) chapters.push(normalizeChapter(item, core.base));
+      }
+      return { ...normalizeBookEntry(raw), chapters };
     },
     async getAudiobookProgress(bookId: string, options: Signalled = {}): Promise<BookProgress> {
       return normalizeBookProgress(await core.get(apiPath`/api/v1/me/books/${bookId}/progress`, { signal: options.signal }));
