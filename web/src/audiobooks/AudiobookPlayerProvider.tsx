@@ -39,12 +39,15 @@ export function AudiobookPlayerProvider({ children }: { children?: ReactNode }) 
     };
   }, [engine, create]);
 
-  const hostRef = useRef<HTMLDivElement>(null);
+  // The element sits at the end of the page, after the music player's: code that looks for the
+  // page's first audio element keeps finding the music one.
   useEffect(() => {
-    const host = hostRef.current;
-    if (!host) return;
+    const host = document.createElement('div');
+    host.className = 'audiobook-audio-host';
+    host.hidden = true;
     host.appendChild(engine.audio);
-    return () => engine.audio.remove();
+    document.body.appendChild(host);
+    return () => host.remove();
   }, [engine]);
 
   useAudiobookMediaSession(engine, mode !== 'music');
@@ -66,7 +69,6 @@ export function AudiobookPlayerProvider({ children }: { children?: ReactNode }) 
     <AudiobookEngineContext.Provider value={engine}>
       <ShelfContext.Provider value={shelf}>
         {children}
-        <div ref={hostRef} className="audiobook-audio-host" hidden />
       </ShelfContext.Provider>
     </AudiobookEngineContext.Provider>
   );
