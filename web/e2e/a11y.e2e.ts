@@ -233,58 +233,10 @@ for (const theme of ['light', 'dark'] as const) {
       await audit.check('phone: music libraries, directory tree open');
 
       await standin.control('/__standin/reset', { accounts: 'admin', fresh: true });
-      await page.reload();
-      const guide = page.getByRole('region', { name: '首次使用引导' });
-      await expect(guide.getByText('先打开设置')).toBeVisible();
-      await audit.check('phone: first-run guide', '.guide__panel');
-    });
-
-    test('library management with its directory tree, and the first-run guide', async ({ page, appUrl, standin }) => {
-      await signInShell(page, appUrl);
-      await page.getByRole('button', { name: '设置模式' }).click();
-      await nav(page).getByRole('button', { name: /音乐库/ }).click();
-      await page.locator('.library-item').first().getByRole('button', { name: '添加目录' }).click();
-      await expect(page.locator('.library-browser').getByText('可选择授权根本身')).toHaveCount(2);
-      await audit.check('music libraries, directory tree open');
-      await page.setViewportSize({ width: 375, height: 740 });
-      await audit.check('phone: music libraries, directory tree open');
-
-      await standin.control('/__standin/reset', { accounts: 'admin', fresh: true });
       await signInShell(page, appUrl);
       const guide = page.getByRole('region', { name: '首次使用引导' });
       await expect(guide.getByText('先打开设置')).toBeVisible();
       await audit.check('phone: first-run guide', '.guide__panel');
-    });
-
-    test('discovery, the listening report, hidden tracks and the duplicate finder, wide and at phone width', async ({ page, appUrl }) => {
-      await signInShell(page, appUrl);
-      await expect(page.getByRole('region', { name: '猜你喜欢', exact: true })).toBeVisible();
-      await audit.check('discovery');
-      await nav(page).getByRole('button', { name: /报告/ }).click();
-      await expect(page.getByRole('list', { name: '听歌统计' })).toBeVisible();
-      await audit.check('report, month view');
-      await page.getByRole('button', { name: '连续视图' }).click();
-      await audit.check('report, continuous view');
-
-      const title = await openLibrary(page);
-      await page.getByRole('button', { name: `打开 ${title} 的操作菜单` }).click();
-      await page.getByRole('menuitem', { name: '从我的曲库隐藏' }).click();
-      await page.getByRole('button', { name: '设置模式' }).click();
-      await nav(page).getByRole('button', { name: /账户/ }).click();
-      await expect(page.getByText('已隐藏 1 首，仅影响当前账户。')).toBeVisible();
-      await page.getByRole('button', { name: '扫描重复歌曲' }).click();
-      await expect(page.getByText(/^发现 \d+ 组重复$/)).toBeVisible();
-      await audit.check('account, hidden tracks and duplicate finder');
-
-      await page.setViewportSize({ width: 375, height: 740 });
-      await audit.check('phone: account, hidden tracks and duplicate finder');
-      await page.getByRole('button', { name: '音乐模式' }).click();
-      await nav(page).getByRole('button', { name: /发现/ }).click();
-      await expect(page.getByRole('region', { name: '猜你喜欢', exact: true })).toBeVisible();
-      await audit.check('phone: discovery');
-      await nav(page).getByRole('button', { name: /报告/ }).click();
-      await expect(page.getByRole('list', { name: '听歌统计' })).toBeVisible();
-      await audit.check('phone: report');
     });
 
     test('audiobook shelf, book detail, player bar, full player and skip settings', async ({ page, appUrl }) => {
@@ -320,21 +272,35 @@ for (const theme of ['light', 'dark'] as const) {
       await audit.check('phone: audiobooks full player', 'dialog[open]');
     });
 
-    test('library management with its directory tree, and the first-run guide', async ({ page, appUrl, standin }) => {
+    test('discovery, the listening report, hidden tracks and the duplicate finder, wide and at phone width', async ({ page, appUrl }) => {
       await signInShell(page, appUrl);
-      await page.getByRole('button', { name: '设置模式' }).click();
-      await nav(page).getByRole('button', { name: /音乐库/ }).click();
-      await page.locator('.library-item').first().getByRole('button', { name: '添加目录' }).click();
-      await expect(page.locator('.library-browser').getByText('可选择授权根本身')).toHaveCount(2);
-      await audit.check('music libraries, directory tree open');
-      await page.setViewportSize({ width: 375, height: 740 });
-      await audit.check('phone: music libraries, directory tree open');
+      await expect(page.getByRole('region', { name: '猜你喜欢', exact: true })).toBeVisible();
+      await audit.check('discovery');
+      await nav(page).getByRole('button', { name: /报告/ }).click();
+      await expect(page.getByRole('list', { name: '听歌统计' })).toBeVisible();
+      await audit.check('report, month view');
+      await page.getByRole('button', { name: '连续视图' }).click();
+      await audit.check('report, continuous view');
 
-      await standin.control('/__standin/reset', { accounts: 'admin', fresh: true });
-      await signInShell(page, appUrl);
-      const guide = page.getByRole('region', { name: '首次使用引导' });
-      await expect(guide.getByText('先打开设置')).toBeVisible();
-      await audit.check('phone: first-run guide', '.guide__panel');
+      const title = await openLibrary(page);
+      await page.getByRole('button', { name: `打开 ${title} 的操作菜单` }).click();
+      await page.getByRole('menuitem', { name: '从我的曲库隐藏' }).click();
+      await page.getByRole('button', { name: '设置模式' }).click();
+      await nav(page).getByRole('button', { name: /账户/ }).click();
+      await expect(page.getByText('已隐藏 1 首，仅影响当前账户。')).toBeVisible();
+      await page.getByRole('button', { name: '扫描重复歌曲' }).click();
+      await expect(page.getByText(/^发现 \d+ 组重复$/)).toBeVisible();
+      await audit.check('account, hidden tracks and duplicate finder');
+
+      await page.setViewportSize({ width: 375, height: 740 });
+      await audit.check('phone: account, hidden tracks and duplicate finder');
+      await page.getByRole('button', { name: '音乐模式' }).click();
+      await nav(page).getByRole('button', { name: /发现/ }).click();
+      await expect(page.getByRole('region', { name: '猜你喜欢', exact: true })).toBeVisible();
+      await audit.check('phone: discovery');
+      await nav(page).getByRole('button', { name: /报告/ }).click();
+      await expect(page.getByRole('list', { name: '听歌统计' })).toBeVisible();
+      await audit.check('phone: report');
     });
 
     test('phone width', async ({ page, appUrl }) => {
