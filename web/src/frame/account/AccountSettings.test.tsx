@@ -10,7 +10,12 @@ import { AccountSettings } from './AccountSettings';
 afterEach(() => cleanup());
 
 function renderWith(user: User, api: Partial<Record<keyof ApiClient, unknown>>) {
-  const fullApi = { fnosConfig: vi.fn(async () => ({ enabled: false, gateway: false })), ...api } as unknown as ApiClient;
+  const fullApi = {
+    fnosConfig: vi.fn(async () => ({ enabled: false, gateway: false })),
+    // The hidden-tracks block below the account card reads its list on open.
+    listHiddenTracks: vi.fn(async () => []),
+    ...api,
+  } as unknown as ApiClient;
   let current = user;
   function Harness() {
     const [u, setU] = useState(user);
