@@ -11,7 +11,8 @@
 //   preview of web/dist, or of E2E_DIST_DIR when set).
 // Budget: no task over 50 ms while a list opens or scrolls.
 import { loadavg } from 'node:os';
-import { launchChromium, startServers } from './lib/client-servers.mjs';
+import { launchChromium, openLibrary, startServers } from './lib/client-servers.mjs';
+import { installLongTaskObserver, takeLongestTask } from './lib/longtasks.mjs';
 
 const TRACKS = Number(process.env.TRACKS ?? 100_000);
 const SIZE = Number(process.env.SIZE ?? 5000);
@@ -35,30 +36,13 @@ const snapshot = await imported.json();
 const favourites = snapshot.favorite_track_ids.length;
 
 const browser = await launchChromium();
-const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
-await context.addInitScript((t) => {
-  localStorage.setItem('tunebarn.auth-token', t);
-  localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, duration: e.duration });
-  }).observe({ type: 'longtask', buffered: true });
-}, token);
-const page = await context.newPage();
-await page.goto(appUrl);
-const nav = page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /曲目/ });
-await nav.waitFor({ timeout: 60_000 });
-await nav.click();
-await page.locator('.library-pager__summary').waitFor({ timeout: 120_000 });
+const { page } = await openLibrary(browser, appUrl, token, { before: installLongTaskObserver });
 // BENCH_NO_BLUR=1 shows how much of the time goes to software-rendered backdrop blur.
 if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, *::after { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }' });
 // The page opens the browser's audio output on its first gesture: make it before measuring.
 await page.keyboard.press('Shift');
 await page.waitForTimeout(1000);
 
-const mark = () => page.evaluate(() => performance.now());
-const tasksSince = (from) => page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from).map((t) => t.duration), from);
-const longest = (xs) => (xs.length ? Math.max(...xs) : 0);
 const section = (label) => page.getByRole('navigation', { name: '曲库分区' }).getByRole('button', { name: label }).click();
 
 /** Waits until the list's table holds `rows` rows (all looked up), or the count stops growing. */
@@ -94,32 +78,31 @@ async function scroll() {
 }
 
 async function list(name, open, rows) {
-  const openedAt = await mark();
+  await takeLongestTask(page);
   const t0 = Date.now();
   await open();
   const count = await filled(rows);
   const openMs = Date.now() - t0;
-  const openTasks = await tasksSince(openedAt);
-  const scrolledAt = await mark();
+  const opened = await takeLongestTask(page);
   await scroll();
-  const scrollTasks = await tasksSince(scrolledAt);
-  console.log(`${name}: ${count}/${rows} rows in ${(openMs / 1000).toFixed(1)} s; open longest task ${longest(openTasks).toFixed(0)} ms (${openTasks.length} over 50 ms); scroll longest task ${longest(scrollTasks).toFixed(0)} ms (${scrollTasks.length} over 50 ms)`);
-  return Math.max(longest(openTasks), longest(scrollTasks));
+  const scrolled = await takeLongestTask(page);
+  console.log(`${name}: ${count}/${rows} rows in ${(openMs / 1000).toFixed(1)} s; open longest task ${opened.longest.toFixed(0)} ms (${opened.count} over 50 ms); scroll longest task ${scrolled.longest.toFixed(0)} ms (${scrolled.count} over 50 ms)`);
+  return Math.max(opened.longest, scrolled.longest);
 }
 
 async function catalogue(label, unit) {
   await asAdmin('/__standin/requests', { method: 'DELETE' });
-  const openedAt = await mark();
+  await takeLongestTask(page);
   const t0 = Date.now();
   await section(label);
   await page.locator('.group-grid .group-card').first().waitFor({ timeout: 300_000 });
   const ms = Date.now() - t0;
-  const tasks = await tasksSince(openedAt);
+  const tasks = await takeLongestTask(page);
   const log = await (await asAdmin('/__standin/requests?path=/api/v1/tracks')).json();
   const byId = log.requests.filter((r) => r.path === '/api/v1/tracks' && r.query.ids);
   const widest = Math.max(0, ...byId.map((r) => r.query.ids.split(',').length));
   const groups = await page.locator('.library-section__count').first().textContent();
-  console.log(`${label}: ${groups} (${unit}) in ${(ms / 1000).toFixed(1)} s; ${byId.length} by-ID requests of at most ${widest} IDs; longest task ${longest(tasks).toFixed(0)} ms (${tasks.length} over 50 ms)`);
+  console.log(`${label}: ${groups} (${unit}) in ${(ms / 1000).toFixed(1)} s; ${byId.length} by-ID requests of at most ${widest} IDs; longest task ${tasks.longest.toFixed(0)} ms (${tasks.count} over 50 ms)`);
 }
 
 const load = loadavg()[0];

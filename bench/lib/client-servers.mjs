@@ -104,9 +104,13 @@ export const median = (xs) => {
   return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
 };
 
-/** A signed-in page on the library view, 100 tracks a page; resolves to { context, page }. */
-export async function openLibrary(browser, appUrl, token) {
+/**
+ * A signed-in page on the library view, 100 tracks a page; resolves to { context, page }.
+ * `before(context)` runs before the page opens (e.g. installLongTaskObserver from ./longtasks.mjs).
+ */
+export async function openLibrary(browser, appUrl, token, { before } = {}) {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+  if (before) await before(context);
   await context.addInitScript((t) => {
     localStorage.setItem('tunebarn.auth-token', t);
     localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
