@@ -77,7 +77,7 @@ export async function startServers({ tracks }) {
   } else {
     via = 'vite preview';
     if (!existsSync(join(web, 'dist/index.html'))) throw new Error('build the client first (npm run build in web/)');
-    const pv = start(join(web, 'node_modules/.bin/vite'), ['preview', '-c', 'e2e/preview.config.ts', '--host', '127.0.0.1', '--port', String(appPort), '--strictPort'], {
+    const pv = start(join(web, 'node_modules/.bin/vite'), ['preview', '-c', 'e2e/preview.config.ts', '--host', '127.0.0.1', '--port', String(appPort), '--strictPort', '--bypass-lock'], {
       E2E_STANDIN_URL: standinUrl,
     });
     await waitFor(`http://127.0.0.1:${appPort}/app/tunebarn/`, pv, 'preview');
