@@ -84,6 +84,7 @@ export function registerAuth(r: Router): void {
     const token = currentSessionToken(ctx);
     ctx.st.sessions.delete(token);
     for (const [k, v] of ctx.st.mediaTokens) if (v.session === token) ctx.st.mediaTokens.delete(k);
+    ctx.st.events.endWhere((owner) => owner.session === token);
     sendNoContent(ctx.res);
   });
 

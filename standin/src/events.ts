@@ -1,8 +1,14 @@
 import type { ServerResponse } from 'node:http';
 
+/** Who opened a stream: its account and the session its token belongs to. */
+export interface StreamOwner {
+  userId: string;
+  session: string;
+}
+
 /** Fan-out of library events to every open event stream. */
 export class EventHub {
-  private clients = new Set<ServerResponse>();
+  private clients = new Map<ServerResponse, StreamOwner | undefined>();
   private nextId = 1;
   private heartbeat: NodeJS.Timeout;
 
@@ -16,7 +22,7 @@ export class EventHub {
     return this.clients.size;
   }
 
-  attach(res: ServerResponse): void {
+  attach(res: ServerResponse, owner?: StreamOwner): void {
     res.writeHead(200, {
       'Content-Type': 'text/event-stream; charset=utf-8',
       'Cache-Control': 'no-store',
@@ -24,7 +30,7 @@ export class EventHub {
       'X-Accel-Buffering': 'no',
     });
     res.write('retry: 3000\n: connected\n\n');
-    this.clients.add(res);
+    this.clients.set(res, owner);
     res.on('close', () => this.clients.delete(res));
   }
 
@@ -34,13 +40,25 @@ export class EventHub {
     return this.clients.size;
   }
 
+  /** Ends the streams a revoked session or account opened, as a real server would. */
+  endWhere(ended: (owner: StreamOwner) => boolean): number {
+    let n = 0;
+    for (const [c, owner] of this.clients) {
+      if (!owner || !ended(owner)) continue;
+      this.clients.delete(c);
+      c.end();
+      n += 1;
+    }
+    return n;
+  }
+
   private write(text: string): void {
-    for (const c of this.clients) c.write(text);
+    for (const c of this.clients.keys()) c.write(text);
   }
 
   close(): void {
     clearInterval(this.heartbeat);
-    for (const c of this.clients) c.end();
+    for (const c of this.clients.keys()) c.end();
     this.clients.clear();
   }
 }

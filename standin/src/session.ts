@@ -53,6 +53,14 @@ export function currentSessionToken(ctx: Ctx): string {
   return headerToken(ctx);
 }
 
+/** The session behind a request that may carry its token in the URL (media token or session token). */
+export function urlSessionToken(ctx: Ctx): string {
+  const token = headerToken(ctx);
+  if (token) return token;
+  const q = (ctx.query.get('access_token') ?? '').trim();
+  return ctx.st.mediaTokens.get(q)?.session ?? q;
+}
+
 export function requireUser(ctx: Ctx, allowQuery = false): Account {
   const a = currentAccount(ctx, allowQuery);
   if (!a) throw new HttpError(401, 'unauthorized', 'unauthorized');

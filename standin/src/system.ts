@@ -1,6 +1,6 @@
 import { HttpError, readJson, sendJson } from './http.js';
 import type { Ctx, Router } from './router.js';
-import { requireAdmin, requireUser } from './session.js';
+import { requireAdmin, requireUser, urlSessionToken } from './session.js';
 import type { Account, State } from './state.js';
 
 export const VERSION = '0.2.8';
@@ -145,7 +145,7 @@ export function registerSystem(r: Router): void {
   });
 
   r.get('/api/v1/library/events', (ctx) => {
-    requireUser(ctx, true);
-    ctx.st.events.attach(ctx.res);
+    const a = requireUser(ctx, true);
+    ctx.st.events.attach(ctx.res, { userId: a.id, session: urlSessionToken(ctx) });
   });
 }

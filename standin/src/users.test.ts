@@ -123,3 +123,53 @@ describe('what a member reaches', () => {
     expect((await kit.call('GET', '/api/v1/system/logs')).status).toBe(401);
   });
 });
+
+describe('event streams of ended sessions', () => {
+  beforeAll(async () => {
+    kit.standin.reset({ accounts: 'admin' });
+    admin = await kit.login();
+  });
+
+  // Resolves once the server ends the stream; `open` stays true while it is still flowing.
+  async function openStream(token: string) {
+    const ctrl = new AbortController();
+    const res = await fetch(`${kit.base}/api/v1/library/events?access_token=${token}`, { signal: ctrl.signal });
+    const reader = res.body!.getReader();
+    const state = { open: true, ended: Promise.resolve() };
+    state.ended = (async () => {
+      try {
+        while (!(await reader.read()).done);
+      } catch {
+        // aborted by the test
+      }
+      state.open = false;
+    })();
+    return { state, abort: () => ctrl.abort() };
+  }
+
+  it('a stream stays open until its session is signed out, and only its own', async () => {
+    const member = await kit.login('listener', 'listener123');
+    const other = await kit.login('listener', 'listener123');
+    const [mine, theirs, admins] = await Promise.all([openStream(member), openStream(other), openStream(admin)]);
+    await kit.call('POST', '/api/v1/auth/logout', { token: member });
+    await mine.state.ended;
+    expect([theirs.state.open, admins.state.open]).toEqual([true, true]);
+
+    await call('POST', `/api/v1/admin/users/${await idOf('listener')}/sessions/revoke`);
+    await theirs.state.ended;
+    expect(admins.state.open).toBe(true);
+    expect((await call('POST', '/__standin/events', {})).json.delivered).toBe(1);
+    admins.abort();
+  });
+
+  it.each([
+    ['disabling the account', async (id: string) => call('PATCH', `/api/v1/admin/users/${id}`, { role: 'member', status: 'disabled' })],
+    ['deleting the account', async (id: string) => call('DELETE', `/api/v1/admin/users/${id}`, { download_library_action: 'delete_downloads' })],
+  ])('%s ends its streams', async (_, end) => {
+    kit.standin.reset({ accounts: 'admin' });
+    admin = await kit.login();
+    const stream = await openStream(await kit.login('listener', 'listener123'));
+    expect((await end(await idOf('listener'))).status).toBeLessThan(300);
+    await stream.state.ended;
+  });
+});

@@ -20,6 +20,7 @@ function activeAdmins(st: State): Account[] {
 function revoke(st: State, a: Account): void {
   for (const [k, s] of st.sessions) if (s.userId === a.id) st.sessions.delete(k);
   for (const [k, m] of st.mediaTokens) if (m.userId === a.id) st.mediaTokens.delete(k);
+  st.events.endWhere((owner) => owner.userId === a.id);
 }
 
 function setCapability(a: Account, cap: string, on: boolean): void {
