@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { type DiscoveryChange, type DiscoverySettings, describeError, queryKeys } from '../../api';
 import { useFrameServices } from '../../frame/FrameContext';
 import { Icon } from '../../frame/Icon';
-import { SettingsRow } from '../../frame/settings/SettingsRow';
+import { SwitchRow } from '../../frame/settings/SwitchRow';
 import './DiscoverySettingsCard.css';
 
 export const CANDIDATE_PORTS_TEXT = '19001 → 20001 → 20100 → 20105 → 20110';
@@ -112,21 +112,14 @@ export function DiscoverySettingsCard() {
 
       {SWITCHES.map((s) => (
         <div key={s.key} className="discovery-switch">
-          <SettingsRow title={s.title} description={s.description}>
-            {pending === s.key ? <span className="spinner" aria-hidden="true" /> : null}
-            <label className="switch">
-              <input
-                className="switch__input"
-                type="checkbox"
-                role="switch"
-                aria-label={s.title}
-                checked={settings ? settings[s.key] : s.key === 'udp_enabled'}
-                disabled={!settings || pending !== null}
-                onChange={(e) => void toggle(s.key, e.target.checked, s.on, s.off)}
-              />
-              <span className="switch__track" aria-hidden="true" />
-            </label>
-          </SettingsRow>
+          <SwitchRow
+            title={s.title}
+            description={s.description}
+            checked={settings ? settings[s.key] : s.key === 'udp_enabled'}
+            disabled={!settings || pending !== null}
+            pending={pending === s.key}
+            onChange={(on) => void toggle(s.key, on, s.on, s.off)}
+          />
           {s.key === 'udp_enabled' && settings?.udp_enabled ? <ProbeStatus settings={settings} /> : null}
         </div>
       ))}

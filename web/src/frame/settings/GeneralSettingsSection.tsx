@@ -8,6 +8,7 @@ import { MediaFeatureSwitches } from './MediaFeatureSwitches';
 import { PreferenceSelect } from './PreferenceSelect';
 import { DENSITY_CHOICES, LANDING_CHOICES, THEME_CHOICES } from './preferenceRows';
 import { SettingsRow } from './SettingsRow';
+import { SwitchRow } from './SwitchRow';
 
 export function GeneralSettingsSection() {
   const { user, preferences, setPreferences, resetPreferences } = useFrame();
@@ -35,18 +36,12 @@ export function GeneralSettingsSection() {
         >
           <PreferenceSelect id="pref-density" value={preferences.density} choices={DENSITY_CHOICES} onChange={(v) => set('density', v)} />
         </SettingsRow>
-        <SettingsRow title="减少动态效果" description="减少非必要动画，适合低性能设备或偏好稳定界面的用户。">
-          <label className="switch">
-            <input
-              className="switch__input"
-              type="checkbox"
-              aria-label="减少动态效果"
-              checked={preferences.reducedMotion}
-              onChange={(e) => set('reducedMotion', e.target.checked)}
-            />
-            <span className="switch__track" aria-hidden="true" />
-          </label>
-        </SettingsRow>
+        <SwitchRow
+          title="减少动态效果"
+          description="减少非必要动画，适合低性能设备或偏好稳定界面的用户。"
+          checked={preferences.reducedMotion}
+          onChange={(on) => set('reducedMotion', on)}
+        />
         <SettingsRow title="默认打开页面" description="下次打开 Tunebarn 时优先进入的页面。" labelFor="pref-landing">
           <PreferenceSelect
             id="pref-landing"

@@ -2,7 +2,7 @@
 import { useState } from 'react';
 import { describeError } from '../../api';
 import { useFrame } from '../FrameContext';
-import { SettingsRow } from './SettingsRow';
+import { SwitchRow } from './SwitchRow';
 
 type Flag = 'music_enabled' | 'audiobook_enabled';
 
@@ -44,21 +44,15 @@ export function MediaFeatureSwitches() {
         </div>
       </header>
       {SWITCHES.map((s) => (
-        <SettingsRow key={s.flag} title={s.title} description={s.description}>
-          {pending === s.flag ? <span className="spinner" aria-hidden="true" /> : null}
-          <label className="switch">
-            <input
-              className="switch__input"
-              type="checkbox"
-              role="switch"
-              aria-label={s.title}
-              checked={features[s.flag]}
-              disabled={pending !== null}
-              onChange={(e) => void change(s.flag, e.target.checked, s.on, s.off)}
-            />
-            <span className="switch__track" aria-hidden="true" />
-          </label>
-        </SettingsRow>
+        <SwitchRow
+          key={s.flag}
+          title={s.title}
+          description={s.description}
+          checked={features[s.flag]}
+          disabled={pending !== null}
+          pending={pending === s.flag}
+          onChange={(on) => void change(s.flag, on, s.on, s.off)}
+        />
       ))}
     </section>
   );
