@@ -1,8 +1,16 @@
-import { render, screen, within } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ApiClient, ListeningReport, Track } from '../../api';
 import { TestFrame } from '../../frame/testing';
+import { browse } from '../library';
 import { heatmapCells, ReportView } from './ReportView';
+
+const player = vi.hoisted(() => ({ current: null as null | { playTrack: ReturnType<typeof vi.fn>; currentTrack: null; isPlaying: boolean } }));
+vi.mock('../player', async (original) => ({ ...(await original<object>()), useMusicPlayerControls: () => player.current }));
+afterEach(() => {
+  player.current = null;
+  browse.reset();
+});
 
 function track(id: string): Track {
   return { id, title: `Song ${id}`, artist: 'Ada', file_name: `${id}.mp3`, extension: 'mp3', size_bytes: 1, modified: '' };
@@ -48,4 +56,22 @@ describe('ReportView', () => {
       { date: `${year}-01-02T08:00:00Z`, value: 90_000, title: `${year}-01-02：90000 毫秒` },
     ]);
   });
+
+  it('plays a top-list row with the library search as its queue, the row first when the search lacks it', async () => {
+    player.current = { playTrack: vi.fn(), currentTrack: null, isPlaying: false };
+    browse.setSearch('Ada');
+    const api = {
+      listeningReport: vi.fn(async () => report),
+      listTrackIds: vi.fn(async () => ({ ids: ['x', 'b'] })),
+    } as unknown as ApiClient;
+    render(
+      <TestFrame value={{ api, user: { username: 'u' } }}>
+        <ReportView />
+      </TestFrame>,
+    );
+    fireEvent.click(await screen.findByRole('button', { name: '播放《Song a》，第 1 名' }));
+    await waitFor(() => expect(player.current!.playTrack).toHaveBeenCalledWith(report.top_tracks[0].track, ['a', 'x', 'b']));
+    expect(api.listTrackIds).toHaveBeenCalledWith(expect.objectContaining({ query: 'Ada' }));
+  });
 });
+

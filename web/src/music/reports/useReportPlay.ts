@@ -4,10 +4,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
 import { describeError, type Track } from '../../api';
 import { useFrameServices } from '../../frame/FrameContext';
-import { browseStore } from '../library/browseStore';
-import { trackIdsQuery } from '../library/browser/trackQueries';
-import { queueWithChosen } from '../library/browser/useLibraryActions';
-import { browseScope } from '../library/browser/useTrackPage';
+import { currentSearchQueue } from '../library';
 import { useMusicPlayerControls } from '../player';
 
 export function useReportPlay(): (track: Track) => void {
@@ -21,10 +18,8 @@ export function useReportPlay(): (track: Track) => void {
         player.togglePlayback();
         return;
       }
-      const { libraryId, search, sort } = browseStore.getState();
-      client
-        .fetchQuery(trackIdsQuery(api, browseScope(libraryId, search, sort)))
-        .then((ids) => player.playTrack(track, queueWithChosen(ids, track.id)))
+      currentSearchQueue(api, client, track.id)
+        .then((ids) => player.playTrack(track, ids))
         .catch((error: unknown) => notify(describeError(error), 'error'));
     },
     [api, client, notify, player],
