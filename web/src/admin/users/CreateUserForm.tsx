@@ -1,4 +1,7 @@
-import { type FormEvent, useId, useState } from 'react';
+import { type FormEvent, useId, useRef, useState } from 'react';
+
+// A name of blanks passes `required` and `minLength`; the trimmed name is what the server gets.
+export const SHORT_NAME = '用户名至少需要 3 个字符（首尾空格不计）';
 import type { NewUser } from '../../api';
 
 export function CreateUserForm({ full, busy, onCreate }: {
@@ -11,13 +14,14 @@ export function CreateUserForm({ full, busy, onCreate }: {
   const [username, setUsername] = useState('');
   const [password, setPassword] = useState('');
   const [role, setRole] = useState<NewUser['role']>('member');
+  const nameField = useRef<HTMLInputElement>(null);
 
   const submit = async (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
     if (busy || full) return;
-    if (!event.currentTarget.reportValidity()) return;
     const name = username.trim();
-    if (name.length < 3) return;
+    nameField.current?.setCustomValidity(username !== '' && name.length < 3 ? SHORT_NAME : '');
+    if (!event.currentTarget.reportValidity()) return;
     if (await onCreate({ username: name, password, role })) {
       setUsername('');
       setPassword('');
@@ -37,9 +41,13 @@ export function CreateUserForm({ full, busy, onCreate }: {
             autoComplete="off"
             required
             minLength={3}
+            ref={nameField}
             value={username}
             disabled={full}
-            onChange={(e) => setUsername(e.target.value)}
+            onChange={(e) => {
+              e.target.setCustomValidity('');
+              setUsername(e.target.value);
+            }}
           />
         </label>
         <label className="field">

@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { ApiError, describeError, type ApiClient, type Library, type LibraryPermissionRecord, type User, type UserDeletionPreview } from '../../api';
 import type { FrameValue } from '../../frame/FrameContext';
 import { TestFrame } from '../../frame/testing';
+import { SHORT_NAME } from './CreateUserForm';
 import { UsersSettings } from './UsersSettings';
 
 const ME: User = { id: 'u1', username: 'admin', role: 'admin', status: 'active', capabilities: ['music_download'] };
@@ -73,6 +74,20 @@ describe('users screen', () => {
     expect(within(form).getByLabelText('初始密码')).toHaveValue('');
     expect(within(form).getByLabelText('角色')).toHaveValue('member');
     expect(api.listUsers).toHaveBeenCalledTimes(2);
+  });
+
+  it.each(['    ', ' ab  '])('a name short of three characters once trimmed (%j) is refused in the form, not ignored', async (typed) => {
+    const api = setup({ users: [ME], libraries: [], permissions: [] });
+    await screen.findByText('1 / 5 个用户');
+    const form = screen.getByRole('form', { name: '创建用户' });
+    const name = within(form).getByLabelText<HTMLInputElement>('用户名');
+    fireEvent.change(name, { target: { value: typed } });
+    fireEvent.change(within(form).getByLabelText('初始密码'), { target: { value: 'secret1' } });
+    fireEvent.click(within(form).getByRole('button', { name: '创建用户' }));
+    expect(name.validationMessage).toBe(SHORT_NAME);
+    expect(api.createUser).not.toHaveBeenCalled();
+    fireEvent.change(name, { target: { value: 'abc' } });
+    expect(name.validity.valid).toBe(true);
   });
 
   it('a refusal at the limit reads as the limit message and keeps what was typed', async () => {
