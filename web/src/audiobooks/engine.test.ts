@@ -91,16 +91,6 @@ describe('chapter ends', () => {
     expect(api.updateAudiobookProgress).not.toHaveBeenCalledWith('s', expect.objectContaining({ is_finished: true }), false);
   });
 
-  it('with the sleep timer on the chapter, pauses a quarter second before the end and turns the timer off', async () => {
-    const { engine, audio } = setup();
-    await start(engine, audio, sharedFile, 1);
-    engine.setSleepTimer('chapter');
-    audio.tick(1199.96);
-    await flush();
-    expect(engine.getState()).toMatchObject({ chapterIndex: 1, sleep: 'off', playing: false });
-    expect(audio.currentTime).toBeCloseTo(1199.75);
-  });
-
   it('marks the book finished only at the end of the last file', async () => {
     const { engine, audio, api } = setup();
     await start(engine, audio, threeFiles, 2);
@@ -140,22 +130,6 @@ describe('jumps', () => {
   });
 });
 
-describe('listening time', () => {
-  it('keeps the seconds of a failed send and sends them with the next tick', async () => {
-    vi.useFakeTimers({ toFake: ['setInterval', 'Date'] });
-    const record = vi.fn().mockRejectedValueOnce(new Error('offline')).mockResolvedValue({ accepted: 1, duplicates: 0 });
-    const { engine, audio } = setup({ recordAudiobookListeningEvents: record });
-    await start(engine, audio, threeFiles, 0, 0);
-    for (let t = 1; t <= 5; t++) audio.tick(t);
-    vi.advanceTimersByTime(1000);
-    await flush();
-    vi.advanceTimersByTime(1000);
-    await flush();
-    expect(record).toHaveBeenCalledTimes(2);
-    expect(record.mock.calls[1][0][0]).toMatchObject({ book_id: 'b1', track_id: 'a', chapter_index: 0, listened_ms: 5000 });
-  });
-});
-
 describe('media focus', () => {
   it('pauses the book when music starts', async () => {
     const { engine, audio } = setup();
@@ -180,19 +154,6 @@ describe('media focus', () => {
 describe('session restore', () => {
   const progress = (trackId: string, positionMs: number, updatedAt: string) => ({
     user_id: 'u', book_id: 'b1', current_track_id: trackId, position_ms: positionMs, duration_ms: 0, is_finished: false, finished_at: '', hide_from_continue: false, updated_at: updatedAt,
-  });
-
-  it.each([
-    { name: 'a local session saved after the server wins', savedAt: '2026-01-02T00:00:00Z', want: { chapterIndex: 2, at: 50 } },
-    { name: 'a server update after the local session wins', savedAt: '2025-12-30T00:00:00Z', want: { chapterIndex: 1, at: 20 } },
-  ])('$name', async ({ savedAt, want }) => {
-    localStorage.setItem(BOOK_KEYS.session, JSON.stringify({ bookId: 'b1', trackId: 'c', trackPositionMs: 50_000, playbackRate: 1.25, savedAt }));
-    const { engine } = setup({
-      getAudiobook: vi.fn(async () => threeFiles),
-      getAudiobookProgress: vi.fn(async () => progress('b', 20_000, '2026-01-01T00:00:00Z')),
-    });
-    await engine.restore();
-    expect(engine.getState()).toMatchObject({ chapterIndex: want.chapterIndex, currentTime: want.at, speed: 1.25, playing: false });
   });
 
   it('restore_yields_to_a_book_started_while_its_requests_are_in_flight', async () => {

@@ -5,61 +5,23 @@
  * yields to the music player through the media-focus event. Screens read `store`.
  */
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import type { ApiClient, AudiobookBookmark, AudiobookPlaybackRules, BookDetail, Chapter } from '../api';
+import type { ApiClient, AudiobookBookmark, BookDetail, Chapter } from '../api';
 import { announceMediaFocus, onMediaFocusLost } from '../frame/mediaFocus';
 import { MediaTimeline } from '../media/timeline';
-import { newEventId } from '../music/player/listeningEvents';
 import { pageIsLocal, streamOptionsFor, trackExtension, type StreamOptions } from '../music/player/streamOptions';
 import { loadTranscodingSettings } from '../music/player/transcoding';
-import {
-  clearSession,
-  readBookSpeed,
-  readDefaultSkipRules,
-  readSession,
-  writeBookSpeed,
-  writeDefaultSkipRules,
-  writeSession,
-} from './bookStorage';
-import {
-  chapterAt,
-  chapterEnd,
-  chapterLength,
-  chapterStart,
-  clampInChapter,
-  clampSpeed,
-  introAmount,
-  neighbour,
-  NO_SKIP,
-  outroAmount,
-  rulesInEffect,
-  type SkipRules,
-  type UserRulesLike,
-} from './geometry';
+import { clearSession, readBookSpeed, readSession, writeBookSpeed } from './bookStorage';
+import { chapterEnd, chapterLength, chapterStart, clampInChapter, clampSpeed, introAmount, neighbour, outroAmount, type SkipRules, type UserRulesLike } from './geometry';
+import { bookmarkChapter, bookmarkFields } from './player/bookmarkPoint';
+import { ListeningClock, type ListeningSubject } from './player/listening';
+import { ProgressSaves } from './player/progressSaves';
+import { findRestorePoint } from './player/sessionRestore';
+import { chapterEndAction, effectiveRules, saveDefaultRules } from './player/skipRules';
+import { SleepTimer, type SleepSetting } from './player/sleepTimer';
+import { initialState, type AudiobookState } from './player/state';
 
-export type SleepSetting = 'off' | 'chapter' | number;
-
-export interface AudiobookState {
-  detail: BookDetail | null;
-  chapter: Chapter | null;
-  chapterIndex: number;
-  chapterDuration: number;
-  chapterPosition: number;
-  currentTime: number;
-  duration: number;
-  playing: boolean;
-  loading: boolean;
-  speed: number;
-  volume: number;
-  muted: boolean;
-  sleep: SleepSetting;
-  isScrubbing: boolean;
-  scrubPreviewSeconds: number;
-  playbackRules: AudiobookPlaybackRules | null;
-  activeSkipRules: SkipRules;
-  effectiveIntroSkip: number;
-  effectiveOutroSkip: number;
-  skippedNotice: { seconds: number; chapterIndex: number } | null;
-}
+export type { SleepSetting } from './player/sleepTimer';
+export type { AudiobookState } from './player/state';
 
 export type AudiobookApi = Pick<
   ApiClient,
@@ -85,7 +47,6 @@ const STREAM_FAILED = '无法加载有声书音频';
 const PLAY_FAILED = '无法播放有声书';
 const ELEMENT_FAILED = '音频加载失败，请检查服务器或转码设置';
 const RULES_FAILED = '无法保存播放跳过规则';
-const MAX_STEP = 12;
 const SAVE_EVERY_MS = 12_000;
 const NOTICE_MS = 6000;
 
@@ -95,31 +56,6 @@ function message(error: unknown, fallback: string): string {
 
 function isStreamFile(chapter: Chapter): boolean {
   return trackExtension(chapter.track) === 'strm' || (chapter.track.file_name ?? '').toLowerCase().endsWith('.strm');
-}
-
-function initialState(): AudiobookState {
-  return {
-    detail: null,
-    chapter: null,
-    chapterIndex: 0,
-    chapterDuration: 0,
-    chapterPosition: 0,
-    currentTime: 0,
-    duration: 0,
-    playing: false,
-    loading: false,
-    speed: 1,
-    volume: 1,
-    muted: false,
-    sleep: 'off',
-    isScrubbing: false,
-    scrubPreviewSeconds: 0,
-    playbackRules: null,
-    activeSkipRules: NO_SKIP,
-    effectiveIntroSkip: 0,
-    effectiveOutroSkip: 0,
-    skippedNotice: null,
-  };
 }
 
 export class AudiobookEngine {
@@ -135,10 +71,9 @@ export class AudiobookEngine {
   private seekGuard: { generation: number; target: number } | null = null;
   private suppressed = false;
   private userMoved = false;
-  private mark: number | null = null;
-  private accrued = 0;
-  private lastSave = 0;
-  private sleepDeadline = 0;
+  private readonly listening: ListeningClock;
+  private readonly saves: ProgressSaves;
+  private readonly sleepTimer: SleepTimer;
   private rulesBookId: string | null = null;
   private scrubFrom: { generation: number; chapterIndex: number } | null = null;
   private noticeTimer: ReturnType<typeof setTimeout> | undefined;
@@ -155,6 +90,18 @@ export class AudiobookEngine {
     this.timeline = new MediaTimeline(options.audio);
     this.audio = this.timeline.audio;
     this.store = createStore<AudiobookState>()(() => initialState());
+    this.listening = new ListeningClock(this.api, this.now);
+    this.saves = new ProgressSaves(
+      this.api,
+      {
+        state: () => this.getState(),
+        position: () => this.position(),
+        fileDuration: () => this.fileDuration(),
+        blocked: () => this.suppressed || this.pendingSeek !== null,
+      },
+      this.now,
+    );
+    this.sleepTimer = new SleepTimer(this.now);
     this.bindElement();
   }
 
@@ -194,8 +141,7 @@ export class AudiobookEngine {
 
   private rules(): SkipRules {
     const s = this.getState();
-    const held = s.detail && this.rulesBookId === s.detail.book.id ? s.playbackRules : null;
-    return rulesInEffect(held, s.detail?.book ?? null, readDefaultSkipRules());
+    return effectiveRules(s.playbackRules, this.rulesBookId, s.detail?.book ?? null);
   }
 
   /** Publishes positions and the skip amounts that follow from them. */
@@ -222,75 +168,18 @@ export class AudiobookEngine {
   // ---- local session, progress, listening ----
 
   private saveSession(): void {
-    const s = this.getState();
-    if (!s.detail || !s.chapter) return;
-    const at = this.position();
-    writeSession({
-      bookId: s.detail.book.id,
-      trackId: s.chapter.track_id,
-      chapterIndex: s.chapterIndex,
-      trackPositionMs: Math.round(at * 1000),
-      chapterPositionMs: Math.round((at - chapterStart(s.detail.chapters, s.chapterIndex)) * 1000),
-      playbackRate: s.speed,
-      savedAt: new Date(this.now()).toISOString(),
-    });
+    this.saves.saveSession();
   }
 
-  syncProgress = async (finished = false, keepalive = false): Promise<void> => {
-    const s = this.getState();
-    if (!s.detail || !s.chapter || this.suppressed || this.pendingSeek) return;
-    this.saveSession();
-    this.lastSave = this.now();
-    const duration = this.fileDuration();
-    try {
-      await this.api.updateAudiobookProgress(
-        s.detail.book.id,
-        {
-          current_track_id: s.chapter.track_id,
-          position_ms: Math.round(this.position() * 1000),
-          duration_ms: Math.round((duration > 0 ? duration : (s.chapter.track.duration_seconds ?? 0)) * 1000),
-          is_finished: finished,
-        },
-        keepalive,
-      );
-    } catch {
-      /* the next save carries the position */
-    }
-  };
+  syncProgress = (finished = false, keepalive = false): Promise<void> => this.saves.sync(finished, keepalive);
 
-  private accrue(at: number): void {
-    if (this.mark !== null) {
-      const d = at - this.mark;
-      if (d > 0 && d <= MAX_STEP) this.accrued += d;
-    }
-    this.mark = at;
+  private subject(): ListeningSubject | null {
+    const s = this.getState();
+    return s.detail && s.chapter ? { bookId: s.detail.book.id, trackId: s.chapter.track_id, chapterIndex: s.chapter.chapter_index } : null;
   }
 
-  /** Sends accrued listening time (at most 120 s per event); a failed send keeps it. */
-  private async sendListening(minimum = 0, keepalive = false): Promise<void> {
-    const s = this.getState();
-    if (!s.detail || !s.chapter || this.accrued <= minimum || this.accrued <= 0) return;
-    const amount = Math.floor(Math.min(120, this.accrued) * 1000) / 1000;
-    if (amount <= 0) return;
-    this.accrued -= amount;
-    try {
-      const answer = await this.api.recordAudiobookListeningEvents(
-        [
-          {
-            event_id: eventId(),
-            book_id: s.detail.book.id,
-            track_id: s.chapter.track_id,
-            chapter_index: s.chapter.chapter_index,
-            listened_ms: Math.floor(amount * 1000),
-            played_at: new Date(this.now()).toISOString(),
-          },
-        ],
-        keepalive,
-      );
-      if (answer.accepted === 0 && answer.duplicates === 0) this.accrued += amount;
-    } catch {
-      this.accrued += amount;
-    }
+  private sendListening(keepalive = false): Promise<void> {
+    return this.listening.send(this.subject(), keepalive);
   }
 
   // ---- starting chapters ----
@@ -314,7 +203,7 @@ export class AudiobookEngine {
     this.seekGuard = null;
     this.pendingSeek = null;
     this.suppressed = true;
-    this.mark = null;
+    this.listening.clearMark();
     const bookSpeed = readBookSpeed(detail.book.id);
     const rate = clampSpeed(bookSpeed ?? speed ?? this.getState().speed);
     const changedBook = this.rulesBookId !== detail.book.id;
@@ -431,7 +320,7 @@ export class AudiobookEngine {
     on('ended', () => void this.onEnded());
     on('play', () => {
       if (!this.getState().detail) return;
-      this.mark = this.position();
+      this.listening.markAt(this.position());
       this.set({ playing: true });
       announceMediaFocus('audiobook');
     });
@@ -441,8 +330,8 @@ export class AudiobookEngine {
     });
     on('pause', () => {
       if (!this.getState().detail) return;
-      this.accrue(this.position());
-      this.mark = null;
+      this.listening.accrue(this.position());
+      this.listening.clearMark();
       this.set({ playing: false });
       if (!this.suppressed && !this.pendingSeek && !this.seekGuard) {
         void this.sendListening();
@@ -506,7 +395,7 @@ export class AudiobookEngine {
     this.seekGuard = null;
     this.set({ scrubPreviewSeconds: 0, loading: false });
     const at = this.position();
-    this.mark = at;
+    this.listening.markAt(at);
     this.updatePositions(at);
     this.pendingSeek = null;
     this.suppressed = false;
@@ -521,35 +410,27 @@ export class AudiobookEngine {
     const at = this.position();
     this.updatePositions(at);
     this.saveSession();
-    if (!this.audio.paused) this.accrue(at);
+    if (!this.audio.paused) this.listening.accrue(at);
 
-    const chapters = s.detail.chapters;
-    const i = s.chapterIndex;
-    const duration = this.fileDuration();
-    const start = chapterStart(chapters, i);
-    const end = chapterEnd(chapters, i, duration);
-    const length = Math.max(0, end - start);
-    const rules = this.rules();
-    const intro = introAmount(rules, length, i);
-    let outro = outroAmount(rules, length, i, chapters.length);
-    if (this.userMoved) {
-      if (at > start + intro + 2 && at < end - outro - 2) this.userMoved = false;
-      else outro = 0;
-    }
-    const effectiveEnd = outro > 0 ? Math.max(start, end - outro) : end;
-    if (!(end > 0 && at + 0.05 >= effectiveEnd)) return;
-    const next = neighbour(chapters, i, 1);
-    const sharedNext = chapters[i + 1]?.track_id === s.chapter.track_id;
-    if (next < 0 || !(outro > 0 || sharedNext)) return;
-    if (s.sleep === 'chapter') {
+    const { action, userMoved } = chapterEndAction({
+      chapters: s.detail.chapters,
+      index: s.chapterIndex,
+      at,
+      fileDuration: this.fileDuration(),
+      rules: this.rules(),
+      userMoved: this.userMoved,
+      sleepAtChapterEnd: s.sleep === 'chapter',
+    });
+    this.userMoved = userMoved;
+    if (action.kind === 'sleep') {
       this.audio.pause();
-      this.seekElement(Math.max(start, effectiveEnd - 0.25));
+      this.seekElement(action.at);
       this.set({ sleep: 'off' });
       void this.syncProgress(false);
-      return;
+    } else if (action.kind === 'next') {
+      void this.syncProgress(false);
+      void this.startChapter(s.detail, action.index, undefined, true);
     }
-    void this.syncProgress(false);
-    void this.startChapter(s.detail, next, undefined, true);
   }
 
   private async onEnded(): Promise<void> {
@@ -632,7 +513,7 @@ export class AudiobookEngine {
         this.timeline.setSource(url, s.chapter!.track_id, at, 0);
         this.applySpeed(this.getState().speed);
         this.updatePositions(at);
-        this.mark = at;
+        this.listening.markAt(at);
         this.play();
       },
       () => this.set({ loading: false }),
@@ -641,7 +522,7 @@ export class AudiobookEngine {
 
   private guardedSeek(target: number): void {
     this.seekGuard = { generation: this.generation, target };
-    this.mark = null;
+    this.listening.clearMark();
     this.seekTo(target);
     if (this.timeline.offset > 0 || !this.timeline.sourceUrl) this.seekGuard = null;
   }
@@ -730,24 +611,11 @@ export class AudiobookEngine {
   }
 
   setSleepTimer = (sleep: SleepSetting): void => {
-    if (typeof sleep === 'number') {
-      if (!Number.isFinite(sleep) || sleep <= 0) sleep = 'off';
-      else this.sleepDeadline = this.now() + sleep * 60_000;
-    }
-    if (sleep !== 'off' && typeof sleep !== 'number') this.sleepDeadline = 0;
-    if (sleep === 'off') this.sleepDeadline = 0;
-    this.set({ sleep });
+    this.set({ sleep: this.sleepTimer.set(sleep) });
   };
 
   updatePlaybackRules = async (rules: Partial<UserRulesLike>, saveAsDefault = false): Promise<void> => {
-    const held = this.getState().playbackRules;
-    if (saveAsDefault) {
-      writeDefaultSkipRules({
-        intro_skip_ms: rules.intro_skip_ms ?? held?.intro_skip_ms ?? 0,
-        outro_skip_ms: rules.outro_skip_ms ?? held?.outro_skip_ms ?? 0,
-        keep_first_intro: rules.keep_first_intro ?? held?.keep_first_intro ?? false,
-      });
-    }
+    if (saveAsDefault) saveDefaultRules(rules, this.getState().playbackRules);
     const detail = this.getState().detail;
     if (detail) {
       try {
@@ -773,18 +641,13 @@ export class AudiobookEngine {
   addBookmark = async (note: string): Promise<AudiobookBookmark | null> => {
     const s = this.getState();
     if (!s.detail || !s.chapter) return null;
-    return this.api.createAudiobookBookmark(s.detail.book.id, {
-      track_id: s.chapter.track_id,
-      position_ms: Math.round(this.position() * 1000),
-      note,
-    });
+    return this.api.createAudiobookBookmark(s.detail.book.id, bookmarkFields(s.chapter, this.position(), note));
   };
 
   /** Plays a bookmark of the open book; false when it names no chapter. */
   jumpToBookmark = (detail: BookDetail, bookmark: AudiobookBookmark): boolean => {
-    if (bookmark.chapter_index < 0) return false;
-    const position = detail.chapters.findIndex((c) => c.chapter_index === bookmark.chapter_index);
-    const at = position >= 0 ? position : chapterAt(detail.chapters, bookmark.track_id, bookmark.position_ms);
+    const at = bookmarkChapter(detail, bookmark);
+    if (at < 0) return false;
     void this.playChapter(detail, at, bookmark.position_ms, true);
     return true;
   };
@@ -799,29 +662,10 @@ export class AudiobookEngine {
     const yielded = () => this.destroyed || this.starts !== startsBefore || this.getState().detail !== null;
     const session = readSession();
     try {
-      let continueList: Awaited<ReturnType<AudiobookApi['listContinueAudiobooks']>> = [];
-      try {
-        continueList = await this.api.listContinueAudiobooks();
-      } catch {
-        continueList = [];
-      }
-      const bookId = session?.bookId || continueList[0]?.book.id;
-      if (!bookId || yielded()) return;
-      const [detail, progress] = await Promise.all([this.api.getAudiobook(bookId), this.api.getAudiobookProgress(bookId)]);
+      const point = await findRestorePoint(this.api, session, yielded);
       // A book the user started meanwhile wins over the restored one.
-      if (yielded()) return;
-      const local =
-        session && session.bookId === bookId && typeof session.trackId === 'string' && session.trackPositionMs !== undefined && session.savedAt
-          ? session
-          : null;
-      const serverTime = Date.parse(progress.updated_at);
-      const localWins = local !== null && (!Number.isFinite(serverTime) || Date.parse(local.savedAt!) > serverTime);
-      const trackId = localWins ? local!.trackId! : progress.current_track_id;
-      const positionMs = localWins ? local!.trackPositionMs! : progress.position_ms;
-      const index = chapterAt(detail.chapters, trackId, positionMs);
-      if (!detail.chapters[index]) return;
-      const known = detail.chapters.some((c) => c.track_id === trackId);
-      await this.startChapter(detail, index, known ? positionMs : undefined, false, session?.playbackRate);
+      if (!point || yielded()) return;
+      await this.startChapter(point.detail, point.index, point.startMs, false, point.speed);
     } catch {
       clearSession();
     }
@@ -833,12 +677,11 @@ export class AudiobookEngine {
     const s = this.getState();
     if (!s.detail) return;
     if (!this.audio.paused) {
-      this.accrue(this.position());
-      if (this.now() - this.lastSave >= SAVE_EVERY_MS) void this.syncProgress(false);
+      this.listening.accrue(this.position());
+      if (this.saves.due(SAVE_EVERY_MS)) void this.syncProgress(false);
     }
-    if (this.accrued >= 1) void this.sendListening();
-    if (typeof s.sleep === 'number' && this.sleepDeadline > 0 && this.now() >= this.sleepDeadline) {
-      this.sleepDeadline = 0;
+    if (this.listening.pending >= 1) void this.sendListening();
+    if (this.sleepTimer.due(s.sleep)) {
       this.pause();
       this.set({ sleep: 'off' });
     }
@@ -848,7 +691,7 @@ export class AudiobookEngine {
     if (!this.getState().detail) return;
     this.saveSession();
     void this.syncProgress(false, true);
-    void this.sendListening(0, true);
+    void this.sendListening(true);
   };
 
   attach = (): (() => void) => {
@@ -882,9 +725,4 @@ export class AudiobookEngine {
     this.timeline.unload();
     this.destroyed = true;
   };
-}
-
-function eventId(): string {
-  const id = newEventId();
-  return id.startsWith('web-') ? `audiobook-${id.slice(4)}` : id;
 }
