@@ -64,4 +64,44 @@ describe('TrackTable', () => {
       vi.useRealTimers();
     }
   });
+
+  it('a fast scroll updates only the rows in view while it lasts, then the whole window', () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame', 'performance'] });
+    // jsdom has no layout: the table body is placed by hand, the view is the window (768 px).
+    let bodyTop = 0;
+    const rect = vi.spyOn(HTMLTableSectionElement.prototype, 'getBoundingClientRect').mockImplementation(() => DOMRect.fromRect({ y: bodyTop, width: 800, height: 0 }));
+    try {
+      render(<TrackTable tracks={catalogue(5000)} actions={actions} />);
+      act(() => vi.advanceTimersByTime(200));
+      const titleAt = (index: number) => document.querySelector(`tbody .track-row:nth-child(${index + 2})`)?.querySelector('strong')?.textContent;
+      const scrollTo = (row: number) => {
+        bodyTop = -row * 76;
+        act(() => {
+          window.dispatchEvent(new Event('scroll'));
+          vi.advanceTimersByTime(20);
+        });
+      };
+
+      // 1000 rows down in one step: the window starts at row 992, the view shows rows 999-1011.
+      scrollTo(1000);
+      const before = document.querySelectorAll('tbody .track-row');
+      expect(before).toHaveLength(52);
+      expect(titleAt(1000 - 992)).toBe('Song t1001');
+      expect(titleAt(1011 - 992)).toBe('Song t1012');
+      // Off screen the rows keep what they showed: nothing was rebuilt there.
+      expect(titleAt(1040 - 992)).toBe('Song t49');
+
+      scrollTo(1010);
+      expect(titleAt(1015 - 1002)).toBe('Song t1016');
+
+      // Once the scrolling stops, every row of the window is current, in the same elements.
+      act(() => vi.advanceTimersByTime(200));
+      expect(titleAt(1040 - 1002)).toBe('Song t1041');
+      expect(titleAt(0)).toBe('Song t1003');
+      expect(document.querySelectorAll('tbody .track-row')).toHaveLength(52);
+    } finally {
+      rect.mockRestore();
+      vi.useRealTimers();
+    }
+  });
 });

@@ -6,10 +6,26 @@ import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './
 import { CoverDeferral } from '../../shared/CoverTile';
 import { TrackMenu } from './TrackMenu';
 import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
-import { OVERSCAN, ROW_HEIGHT, rowsInView, scrollParent, VISIBLE_ROWS, visibleRange } from './virtual';
+import { scrollParent } from '../../shared/windowing';
+import { OVERSCAN, ROW_HEIGHT, rowsInView, VISIBLE_ROWS, visibleRange } from './virtual';
+
+import './TrackTable.css';
 
 const WINDOW_ROWS = VISIBLE_ROWS + 2 * OVERSCAN;
-import './TrackTable.css';
+
+/**
+ * Row keys are slots of the window: row i has key (i - base) mod the window's size, so the row
+ * elements are reused and only their contents patched (mounting fresh rows each frame is what
+ * costs). A small step keeps `base`: the rows that stay keep their elements, and the few that
+ * enter take the leaving rows' ones. A larger step moves `base` with the window, so every slot keeps
+ * its place in the table: moving many rows costs their layout again, and while the list scrolls
+ * the slots out of view need not change at all.
+ */
+export function rowKeys(last: { start: number; base: number }, start: number): { start: number; base: number } {
+  if (start === last.start) return last;
+  const jump = Math.abs(start - last.start) >= OVERSCAN;
+  return { start, base: jump ? last.base + (start - last.start) : last.base };
+}
 
 interface TrackTableProps {
   tracks: readonly Track[];
@@ -123,7 +139,9 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
     const timer = setTimeout(() => setSettled(tracks), LIST_SETTLE_MS);
     return () => clearTimeout(timer);
   }, [fresh, tracks]);
+  // The last element rendered under each key (see rowKeys).
   const lastRows = useRef<ReactElement[]>([]);
+  const keys = useRef({ start: 0, base: 0 });
   // Layout is due for the coming frame anyway: reading the view now costs nothing extra.
   useLayoutEffect(() => {
     readView();
@@ -165,31 +183,36 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
   }, []);
 
   const { start, end } = visibleRange(scrollTop, tracks.length);
-  const seen = fresh ? rowsInView(viewRef.current.top, viewRef.current.height, tracks.length) : { first: start, last: end };
+  const base = (keys.current = rowKeys(keys.current, start)).base;
+  // A new list, and a list being scrolled, bring only the rows the reader can see up to date; the
+  // rest of the window keeps its elements until the list settles or stops scrolling (a fast scroll
+  // would otherwise rebuild the whole window every frame, most of it off screen).
+  const partial = fresh || scrolling;
+  const seen = partial ? rowsInView(viewRef.current.top, viewRef.current.height, tracks.length) : { first: start, last: end };
   const rows = [];
   for (let i = start; i < end; i++) {
-    const kept = lastRows.current[i];
+    const key = (((i - base) % WINDOW_ROWS) + WINDOW_ROWS) % WINDOW_ROWS;
+    const kept = lastRows.current[key];
     if (kept && (i < seen.first || i >= seen.last)) {
       rows.push(kept);
       continue;
     }
     const track = tracks[i];
     rows.push(
-      (lastRows.current[i] =
-      // Keyed by place in the window: a new page, and a scroll through a long list, reuse the row
-      // elements and only patch their contents (mounting fresh rows each frame is what costs).
-      <TrackRow
-        key={i % WINDOW_ROWS}
-        track={track}
-        index={i}
-        current={track.id === currentTrackId}
-        playing={isPlaying}
-        favorite={hasFavorite ? Boolean(actions.isFavorite?.(track.id)) : false}
-        deferCover={fresh}
-        features={features}
-        menuOpen={menu?.track.id === track.id}
-        onCommand={onCommand}
-      />),
+      (lastRows.current[key] = (
+        <TrackRow
+          key={key}
+          track={track}
+          index={i}
+          current={track.id === currentTrackId}
+          playing={isPlaying}
+          favorite={hasFavorite ? Boolean(actions.isFavorite?.(track.id)) : false}
+          deferCover={fresh}
+          features={features}
+          menuOpen={menu?.track.id === track.id}
+          onCommand={onCommand}
+        />
+      )),
     );
   }
 
