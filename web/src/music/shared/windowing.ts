@@ -28,3 +28,14 @@ export function scrollToRow(index: number, scrollTop: number, viewHeight: number
   if (top + rowHeight > scrollTop + viewHeight) return top + rowHeight - viewHeight;
   return null;
 }
+
+/** Nearest ancestor that scrolls vertically, or null for the page itself. */
+export function scrollParent(element: HTMLElement | null): HTMLElement | null {
+  let node = element?.parentElement ?? null;
+  while (node && node !== document.body && node !== document.documentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === 'auto' || overflowY === 'scroll' || overflowY === 'overlay') return node;
+    node = node.parentElement;
+  }
+  return null;
+}

@@ -17,7 +17,7 @@ import { catalogueQuery, type GroupKind, groupTracksAsync, type TrackGroup } fro
 import { sections, useSectionState } from './sectionState';
 import { EmptySection, SectionError, SectionHeader, SectionSkeleton } from './SectionHeader';
 import { useTrackActions } from './useTrackActions';
-import { useColumns, useWindow } from './useWindow';
+import { useColumns, useRowWindow } from '../../shared/useRowWindow';
 
 interface Props {
   kind: GroupKind;
@@ -96,7 +96,7 @@ function GroupGrid({ groups, kind, onOpen }: { groups: readonly TrackGroup[]; ki
   const ref = useRef<HTMLUListElement>(null);
   const columns = useColumns(ref, CARD_MIN_WIDTH);
   const rows = Math.ceil(groups.length / columns);
-  const win = useWindow(ref, rows, CARD_ROW, 20, 4);
+  const win = useRowWindow(ref, rows, CARD_ROW, 20, 4);
   const shown = groups.slice(win.start * columns, win.end * columns);
   return (
     <ul

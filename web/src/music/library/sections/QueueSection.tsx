@@ -9,7 +9,7 @@ import type { LibraryPlayer } from '../player';
 import type { Track } from '../types';
 import { queueTracks } from './caches';
 import { EmptySection, SectionHeader } from './SectionHeader';
-import { useWindow } from './useWindow';
+import { useRowWindow } from '../../shared/useRowWindow';
 
 export const QUEUE_ROW_HEIGHT = 64;
 const VISIBLE = 34;
@@ -18,7 +18,7 @@ const OVERSCAN = 8;
 export function QueueSection({ player }: { player: LibraryPlayer | null }) {
   const ids = player?.queueIds ?? [];
   const listRef = useRef<HTMLOListElement>(null);
-  const win = useWindow(listRef, ids.length, QUEUE_ROW_HEIGHT, VISIBLE, OVERSCAN);
+  const win = useRowWindow(listRef, ids.length, QUEUE_ROW_HEIGHT, VISIBLE, OVERSCAN);
   const [, setVersion] = useState(0);
   const resolve = player?.resolveTracksByIds;
   const visibleIds = ids.slice(win.start, win.end);

@@ -23,14 +23,3 @@ export function rowsInView(viewTop: number, viewHeight: number, count: number): 
   const last = Math.min(count, Math.max(0, Math.ceil((viewTop + viewHeight) / ROW_HEIGHT) + VIEW_MARGIN));
   return { first: Math.min(first, last), last };
 }
-
-/** Nearest ancestor that scrolls vertically, or null for the page itself. */
-export function scrollParent(element: HTMLElement | null): HTMLElement | null {
-  let node = element?.parentElement ?? null;
-  while (node && node !== document.body && node !== document.documentElement) {
-    const { overflowY } = getComputedStyle(node);
-    if (overflowY === 'auto' || overflowY === 'scroll' || overflowY === 'overlay') return node;
-    node = node.parentElement;
-  }
-  return null;
-}

@@ -1,10 +1,9 @@
 // Which rows of a long fixed-height list lie in view of whatever scrolls it (the content area on
 // wide screens, the page on phones). Only those, and a few either side, are rendered.
 import { type RefObject, useEffect, useState } from 'react';
-import { rowWindow, type RowWindow } from '../../shared/windowing';
-import { scrollParent } from '../table/virtual';
+import { rowWindow, type RowWindow, scrollParent } from './windowing';
 
-export function useWindow(listRef: RefObject<HTMLElement | null>, count: number, rowHeight: number, visible: number, overscan: number): RowWindow {
+export function useRowWindow(listRef: RefObject<HTMLElement | null>, count: number, rowHeight: number, visible: number, overscan: number): RowWindow {
   const [view, setView] = useState({ top: 0, height: visible * rowHeight });
   const present = count > 0;
 
