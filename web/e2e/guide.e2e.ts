@@ -86,7 +86,7 @@ test('a library of the other kind does not move the guide on', async ({ page, st
 
   await nav(page).getByRole('button', { name: '有声书库' }).click();
   await expectStep(page, 4, '创建第一个库');
-  await page.getByLabel('有声书库名称').fill('我的有声书');
+  await page.getByLabel('曲库名称').fill('我的有声书');
   await page.getByRole('button', { name: '创建有声书库' }).click();
   await expectStep(page, 5, '添加媒体目录');
 });

@@ -94,10 +94,13 @@ describe('library management screen', () => {
     expect(api.scrapeAutomationSettings).not.toHaveBeenCalled();
   });
 
-  it('speaks of audiobook libraries on the audiobook screen', async () => {
+  it('the audiobook screen changes only the kind words: the catalogue keeps its fixed texts', async () => {
     const api = fakeApi({ listLibraries: vi.fn(async () => []) });
     renderScreen(api, { kind: 'audiobook' });
-    expect(await screen.findByText('暂无有声书库')).toBeInTheDocument();
+    expect(await screen.findByText('暂无曲库')).toBeInTheDocument();
+    expect(screen.getByText('创建第一个曲库后即可分配授权目录。')).toBeInTheDocument();
+    expect(screen.getByLabelText('曲库名称')).toHaveAttribute('placeholder', '请输入曲库名称');
+    expect(screen.getByRole('heading', { name: '有声书库管理' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: '创建有声书库' })).toBeDisabled();
     expect(screen.getByText('当前书目')).toBeInTheDocument();
   });
