@@ -67,4 +67,16 @@ describe('DiscoveryView', () => {
     await screen.findByRole('region', { name: '猜你喜欢' });
     expect(api.discovery).toHaveBeenCalledTimes(2);
   });
+
+  it('clearing the search keeps the focus in the search field', async () => {
+    setup(async () => data);
+    const field = screen.getByLabelText('搜索发现内容');
+    fireEvent.change(field, { target: { value: 'song' } });
+    const clear = screen.getByRole('button', { name: '清除搜索' });
+    clear.focus();
+    fireEvent.click(clear);
+    expect(field).toHaveValue('');
+    expect(screen.queryByRole('button', { name: '清除搜索' })).toBeNull();
+    expect(field).toHaveFocus();
+  });
 });

@@ -1,5 +1,5 @@
 // The discovery page: where a user lands after signing in.
-import { useCallback, useState, type FormEvent } from 'react';
+import { useCallback, useRef, useState, type FormEvent } from 'react';
 import { describeError, type Track } from '../../api';
 import { Icon } from '../../frame/Icon';
 import { useMusicPlayerControls } from '../player';
@@ -13,6 +13,7 @@ const DAILY_SHOWN = 30;
 export function DiscoveryView() {
   const { data, error, isPending, isFetching, refetch } = useDiscoveryData();
   const [text, setText] = useState('');
+  const searchField = useRef<HTMLInputElement>(null);
   const settled = useSettledText(text);
   const results = useDiscoverySearch(settled);
   const player = useMusicPlayerControls();
@@ -28,6 +29,11 @@ export function DiscoveryView() {
     [player],
   );
   const submit = (event: FormEvent) => event.preventDefault();
+  // The clear button goes away with the text: the focus stays in the search, not on the page.
+  const clear = () => {
+    setText('');
+    searchField.current?.focus();
+  };
   const searching = settled.trim() !== '';
   const common = { currentId, playing, onChoose: choose };
 
@@ -45,6 +51,7 @@ export function DiscoveryView() {
           <Icon name="search" size={18} />
           <input
             id="discovery-search-input"
+            ref={searchField}
             className="input discovery-search__input"
             type="search"
             value={text}
@@ -52,7 +59,7 @@ export function DiscoveryView() {
             onChange={(e) => setText(e.target.value)}
           />
           {text !== '' && (
-            <button type="button" className="icon-btn icon-btn--ghost icon-btn--small" aria-label="清除搜索" title="清除搜索" onClick={() => setText('')}>
+            <button type="button" className="icon-btn icon-btn--ghost icon-btn--small" aria-label="清除搜索" title="清除搜索" onClick={clear}>
               <Icon name="close" size={16} />
             </button>
           )}
