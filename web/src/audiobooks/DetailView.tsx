@@ -9,6 +9,7 @@ import { BookCover } from './BookCover';
 import { readResumeChapter, writeResumeChapter } from './bookStorage';
 import { useBookmarks } from './bookmarks';
 import { ChapterPager } from './ChapterPager';
+import { resumeTarget, sameTarget } from './resume';
 import { chapterAt } from './geometry';
 import { useShelf, useShelfStore } from './shelfState';
 import { clock } from './works';
@@ -88,11 +89,22 @@ export function DetailView() {
     setAudiobookView('player');
   };
 
+  // The server is asked again, but the chapter does not wait for it: it starts from the progress this
+  // page already read, and only an answer that says otherwise starts it again.
   const resume = async () => {
+    const fresh = api.getAudiobookProgress(detail.book.id);
+    const guess = progress ? resumeTarget(detail, progress) : null;
+    if (guess) play(guess.index, guess.startMs);
     try {
-      const p = await api.getAudiobookProgress(detail.book.id);
-      if (p.current_track_id && !p.is_finished) play(chapterAt(detail.chapters, p.current_track_id, p.position_ms), p.position_ms);
-      else play(0);
+      const target = resumeTarget(detail, await fresh);
+      if (!guess) {
+        play(target.index, target.startMs);
+        return;
+      }
+      const s = engine.getState();
+      // Not when the user has moved on to another book or chapter meanwhile.
+      if (sameTarget(guess, target) || s.detail !== detail || s.chapterIndex !== guess.index) return;
+      void engine.playChapter(detail, target.index, target.startMs, true);
     } catch (error) {
       notify(describeError(error), 'error');
     }
