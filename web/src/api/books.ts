@@ -14,6 +14,7 @@ import {
   normalizeContinueEntries,
 } from './model/book';
 import { flag, list, listOf, num, obj, text } from './model/coerce';
+import { trackReader } from './model/track';
 
 /** A user's skip rules for one book, in milliseconds. */
 export interface AudiobookPlaybackRules {
@@ -107,9 +108,10 @@ export function bookOps(core: ApiCore) {
       if (items.length <= CHAPTER_BATCH) return normalizeBookDetail(raw, core.base);
       // A book of thousands of chapters is read in batches, each its own task: the page stays responsive.
       const chapters: Chapter[] = [];
+      const readTrack = trackReader(core.base);
       for (let i = 0; i < items.length; i += CHAPTER_BATCH) {
         await nextTask();
-        for (const item of items.slice(i, i + CHAPTER_BATCH)) chapters.push(normalizeChapter(item, core.base));
+        for (const item of items.slice(i, i + CHAPTER_BATCH)) chapters.push(normalizeChapter(item, core.base, readTrack));
       }
       return { ...normalizeBookEntry(raw), chapters };
     },

@@ -1,6 +1,6 @@
 import { flag, listOf, num, obj, text } from './coerce';
 import { type Library, normalizeLibrary } from './library';
-import { normalizeTrack, type Track } from './track';
+import { trackReader, type Track } from './track';
 
 /** One audiobook. */
 export interface Book {
@@ -138,7 +138,8 @@ export function normalizeBookEntries(value: unknown): BookEntry[] {
   return listOf(value, normalizeBookEntry, (entry) => entry.book.id !== '');
 }
 
-export function normalizeChapter(value: unknown, base: string): Chapter {
+/** `readTrack` lets the chapters of one answer share one track reader (see `trackReader`). */
+export function normalizeChapter(value: unknown, base: string, readTrack: (value: unknown) => Track = trackReader(base)): Chapter {
   const raw = obj(value);
   return {
     book_id: text(raw.book_id),
@@ -148,14 +149,15 @@ export function normalizeChapter(value: unknown, base: string): Chapter {
     chapter_kind: raw.chapter_kind === 'extra' ? 'extra' : 'main',
     start_ms: num(raw.start_ms),
     manual_corrected: flag(raw.manual_corrected),
-    track: normalizeTrack(raw.track, base),
+    track: readTrack(raw.track),
   };
 }
 
 /** The book detail answer: the entry fields plus its chapters. */
 export function normalizeBookDetail(value: unknown, base: string): BookDetail {
   const raw = obj(value);
-  return { ...normalizeBookEntry(raw), chapters: listOf(raw.chapters, (item) => normalizeChapter(item, base)) };
+  const readTrack = trackReader(base);
+  return { ...normalizeBookEntry(raw), chapters: listOf(raw.chapters, (item) => normalizeChapter(item, base, readTrack)) };
 }
 
 export function normalizeBookProgress(value: unknown): BookProgress {

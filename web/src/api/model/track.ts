@@ -103,6 +103,12 @@ function trackFrom(value: unknown, base: string, sign: (url: string) => string):
   });
 }
 
+/** A Track reader for many values of one answer: the media token is read once, not per track. */
+export function trackReader(base: string): (value: unknown) => Track {
+  const sign = mediaUrlSigner(base);
+  return (value) => trackFrom(value, base, sign);
+}
+
 /** Tracks of an answer's array, dropping those without an id, in the answer's order. */
 export function normalizeTracks(value: unknown, base: string): Track[] {
   const sign = mediaUrlSigner(base);
