@@ -6,13 +6,13 @@ import { useFrameServices } from '../frame/FrameContext';
 import { Icon } from '../frame/Icon';
 import { useAudiobook, useAudiobookEngine } from './AudiobookPlayerProvider';
 import { BookCover } from './BookCover';
+import { BookmarkList } from './BookmarkList';
 import { readResumeChapter, writeResumeChapter } from './bookStorage';
 import { useBookmarks } from './bookmarks';
 import { ChapterPager } from './ChapterPager';
 import { resumeTarget, sameTarget } from './resume';
 import { chapterAt } from './geometry';
 import { useShelf, useShelfStore } from './shelfState';
-import { clock } from './works';
 
 export function DetailView() {
   const { api, notify, setAudiobookView } = useFrameServices();
@@ -138,26 +138,7 @@ export function DetailView() {
       </section>
       <section className="book-detail__section" aria-labelledby="bookmarks-title">
         <h2 id="bookmarks-title">书签</h2>
-        {marks.bookmarks.length === 0 ? (
-          <p className="muted">还没有书签。</p>
-        ) : (
-          <ul className="bookmark-list">
-            {marks.bookmarks.map((m) => (
-              <li key={m.id} className="bookmark-row">
-                <button type="button" className="bookmark-row__jump" onClick={() => marks.jump(detail, m)}>
-                  <strong>{m.chapter_index >= 0 ? `第 ${m.chapter_index + 1} 章` : '未知章节'}</strong>
-                  <span className="truncate">
-                    {m.chapter_title || '未命名章节'} · {clock(m.chapter_position_ms / 1000)}
-                  </span>
-                  {m.note ? <span className="muted truncate">{m.note}</span> : null}
-                </button>
-                <button type="button" className="icon-btn icon-btn--ghost icon-btn--small" aria-label="删除书签" title="删除书签" onClick={() => void marks.remove(m)}>
-                  <Icon name="trash" size={16} />
-                </button>
-              </li>
-            ))}
-          </ul>
-        )}
+        <BookmarkList bookmarks={marks.bookmarks} variant="page" empty="还没有书签。" onJump={(m) => marks.jump(detail, m)} onRemove={(m) => void marks.remove(m)} />
       </section>
     </section>
   );

@@ -10,13 +10,13 @@ import type { TranscodingSettings } from '../music/player/transcoding';
 import { useTranscodingSettings } from '../music/player/useTranscodingSettings';
 import { useAudiobook, useAudiobookEngine } from './AudiobookPlayerProvider';
 import { BookCover } from './BookCover';
+import { BookmarkList } from './BookmarkList';
 import { useBookmarks } from './bookmarks';
 import { ChapterSlider } from './ChapterSlider';
 import { ChapterTab } from './ChapterTab';
 import type { SleepSetting } from './engine';
 import { SkipDialog } from './SkipDialog';
 import { BookTransport, SpeedSelect, VolumeControls } from './Transport';
-import { clock } from './works';
 
 export function bookBadges(track: Track, settings: TranscodingSettings): { key: string; text: string; title?: string }[] {
   const shown = settings.enabled || isHighResTrack(track);
@@ -101,28 +101,7 @@ export function AudiobookFullPlayer({ onClose }: { onClose(): void }) {
                   <button type="button" className="btn btn--compact" title="在当前播放位置添加书签" onClick={() => void marks.add()}>
                     添加书签
                   </button>
-                  {marks.bookmarks.length === 0 ? (
-                    <p className="muted">暂无书签</p>
-                  ) : (
-                    <ul className="bookmark-list">
-                      {marks.bookmarks.map((m) => (
-                        <li key={m.id} className="bookmark-row">
-                          <button type="button" className="bookmark-row__jump" onClick={() => marks.jump(detail, m)}>
-                            <strong className="truncate">
-                              {m.chapter_index >= 0 ? `第 ${m.chapter_index + 1} 章` : '未知章节'} · {m.chapter_title || '未命名章节'}
-                            </strong>
-                            <span className="muted truncate">
-                              {clock(m.chapter_position_ms / 1000)}
-                              {m.note ? ` · ${m.note}` : ''}
-                            </span>
-                          </button>
-                          <button type="button" className="icon-btn icon-btn--ghost icon-btn--small" aria-label="删除书签" title="删除书签" onClick={() => void marks.remove(m)}>
-                            <Icon name="trash" size={16} />
-                          </button>
-                        </li>
-                      ))}
-                    </ul>
-                  )}
+                  <BookmarkList bookmarks={marks.bookmarks} variant="player" empty="暂无书签" onJump={(m) => marks.jump(detail, m)} onRemove={(m) => void marks.remove(m)} />
                 </div>
               )}
             </div>
