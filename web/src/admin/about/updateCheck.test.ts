@@ -1,7 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { checkForUpdate, compareVersions, readRelease } from './updateCheck';
+import { checkForUpdate, compareVersions, readRelease, UPDATE_CHECK_TIMEOUT_MS } from './updateCheck';
 
-afterEach(() => vi.unstubAllGlobals());
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.useRealTimers();
+});
 
 describe('version comparison', () => {
   it.each([
@@ -62,5 +65,16 @@ describe('release answer', () => {
     expect(new Headers(init.headers).get('Accept')).toBe('application/vnd.github+json');
     expect(new Headers(init.headers).has('X-Tunebarn-Token')).toBe(false);
     expect(init.credentials).toBe('omit');
+  });
+
+  it('a service that never answers (a NAS without a way out) fails the check at the time limit', async () => {
+    vi.useFakeTimers();
+    const fetch = vi.fn((_url: string, init: RequestInit) => new Promise<Response>((_ok, fail) => {
+      init.signal!.addEventListener('abort', () => fail(new DOMException('aborted', 'AbortError')));
+    }));
+    vi.stubGlobal('fetch', fetch);
+    const result = checkForUpdate('https://example.org/latest', '0.2.8');
+    await vi.advanceTimersByTimeAsync(UPDATE_CHECK_TIMEOUT_MS);
+    expect(await result).toEqual({ kind: 'failed' });
   });
 });
