@@ -1,5 +1,5 @@
 import { fetchBlob, fetchLogText } from './download';
-import { subscribeLibraryEvents } from './events';
+import { shareStream, subscribeLibraryEvents } from './events';
 import { MediaTokenKeeper, registerTokenProvider, signMediaUrl } from './mediaToken';
 import { type ApiClientOptions, DEFAULT_TIMEOUT_MS } from './options';
 import { requestCore } from './request';
@@ -97,18 +97,19 @@ export function createApiCore(base: string, options: ApiClientOptions = {}): Api
       await media.ensure();
       return signMediaUrl(joinUrl(root, withQuery(path, query)), root);
     },
-    subscribeLibraryEvents(callback) {
+    // Every screen that listens shares one stream: a page holds one connection.
+    subscribeLibraryEvents: shareStream((emit) => {
       // Open once the media token is settled, so the stream URL does not carry the session token
       // when a media token can be had. The renewal never fails, it only may leave no token.
       let stop: (() => void) | null = null;
       let ended = false;
       void media.ensure().then(() => {
-        if (!ended) stop = subscribeLibraryEvents(root, callback);
+        if (!ended) stop = subscribeLibraryEvents(root, emit);
       });
       return () => {
         ended = true;
         stop?.();
       };
-    },
+    }),
   };
 }

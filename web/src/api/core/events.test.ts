@@ -6,10 +6,12 @@ import { registerTokenProvider } from './mediaToken';
 
 class FakeEventSource extends EventTarget {
   static last: FakeEventSource | null = null;
+  static opened: FakeEventSource[] = [];
   closed = false;
   constructor(readonly url: string) {
     super();
     FakeEventSource.last = this;
+    FakeEventSource.opened.push(this);
   }
   close() {
     this.closed = true;
@@ -60,5 +62,29 @@ describe('client subscription', () => {
     expect(new URL(FakeEventSource.last!.url).searchParams.get('access_token')).toBe('media');
     stop();
     expect(FakeEventSource.last!.closed).toBe(true);
+  });
+
+  it('screens_listening_at_once_share_one_event_stream', async () => {
+    vi.stubGlobal('EventSource', FakeEventSource);
+    installFakeFetch(() => json({ token: 'media' }));
+    const core = createApiCore('http://shared.local/app/tunebarn', { getToken: () => 'session' });
+    FakeEventSource.opened = [];
+    const music = vi.fn();
+    const books = vi.fn();
+    const stopMusic = core.subscribeLibraryEvents(music);
+    const stopBooks = core.subscribeLibraryEvents(books);
+    await vi.waitFor(() => expect(FakeEventSource.opened).not.toHaveLength(0));
+    await core.ensureMediaToken();
+    await Promise.resolve();
+    expect(FakeEventSource.opened).toHaveLength(1);
+    const source = FakeEventSource.opened[0];
+    source.dispatchEvent(new MessageEvent('library.updated'));
+    expect([music.mock.calls.length, books.mock.calls.length]).toEqual([1, 1]);
+    stopBooks();
+    expect(source.closed).toBe(false);
+    source.dispatchEvent(new MessageEvent('library.updated'));
+    expect([music.mock.calls.length, books.mock.calls.length]).toEqual([2, 1]);
+    stopMusic();
+    expect(source.closed).toBe(true);
   });
 });

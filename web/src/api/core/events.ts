@@ -17,3 +17,25 @@ export function subscribeLibraryEvents(base: string, callback: () => void): () =
     source.close();
   };
 }
+
+/**
+ * One stream for every listener of a page: `open` starts it with a callback that reaches all of
+ * them and answers its stop. It opens with the first listener and closes with the last.
+ */
+export function shareStream(open: (emit: () => void) => () => void): (callback: () => void) => () => void {
+  const listeners = new Set<() => void>();
+  let stop: (() => void) | null = null;
+  const emit = () => {
+    for (const listener of [...listeners]) listener();
+  };
+  return (callback) => {
+    const entry = () => callback();
+    listeners.add(entry);
+    if (listeners.size === 1) stop = open(emit);
+    return () => {
+      if (!listeners.delete(entry) || listeners.size > 0) return;
+      stop?.();
+      stop = null;
+    };
+  };
+}
