@@ -50,10 +50,20 @@ async function openBook(page: Page, title: string) {
 
 const player = (page: Page) => page.getByRole('dialog', { name: '有声书播放器专属界面' });
 
+/** The room the shell keeps under its content beyond its ordinary padding (the player bar's band). */
+const barReserve = (page: Page) =>
+  page.locator('.app-shell').evaluate((el) => {
+    const style = getComputedStyle(el);
+    return parseFloat(style.paddingBottom) - parseFloat(style.paddingTop);
+  });
+
 test('a book plays from the detail page, its position advances, and the player bar follows it', async ({ page, standin }) => {
   const entry = await plainBook(standin);
   await signInAsAdmin(page);
   await openAudiobooks(page);
+  // No book loaded: no player bar, and no empty band kept for one.
+  await expect(page.getByRole('region', { name: '有声书播放器' })).toHaveCount(0);
+  expect(await barReserve(page)).toBe(0);
   await openBook(page, entry.book.title);
   await page.getByRole('button', { name: '继续播放' }).click();
   await expect(player(page)).toBeVisible();
@@ -65,6 +75,7 @@ test('a book plays from the detail page, its position advances, and the player b
   await expect(player(page)).toBeHidden();
   const bar = page.getByRole('region', { name: '有声书播放器' });
   await expect(bar.getByText(entry.book.title)).toBeVisible();
+  expect(await barReserve(page)).toBeGreaterThan(0);
   await bar.getByRole('button', { name: '暂停' }).click();
   await expect.poll(async () => (await bookAudio(page))?.paused).toBe(true);
 });
