@@ -10,6 +10,7 @@
 // Budget: no task over 50 ms in the long-book phases.
 import { loadavg } from 'node:os';
 import { launchChromium, median, startServers } from './lib/client-servers.mjs';
+import { installLongTaskObserver, takeLongestTask, takeLongTasks } from './lib/longtasks.mjs';
 
 const N = Number(process.env.N ?? 10);
 const TRACKS = Number(process.env.TRACKS ?? 300);
@@ -19,14 +20,13 @@ const LONG_TITLE = '万古长夜';
 const { appUrl, via, token, standinUrl } = await startServers({ tracks: TRACKS });
 const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
 const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+await installLongTaskObserver(context);
 await context.addInitScript((t) => {
   localStorage.setItem('tunebarn.auth-token', t);
   localStorage.setItem('tunebarn.appMode', 'audiobook');
   localStorage.setItem('tunebarn.audiobook.view', 'shelf');
-  window.__longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, duration: e.duration });
-  }).observe({ type: 'longtask', buffered: true });
+  // Room for every request of the run: the switches read their progress answers from it.
+  performance.setResourceTimingBufferSize(100_000);
 }, token);
 const page = await context.newPage();
 await page.goto(appUrl);
@@ -35,16 +35,13 @@ await page.getByRole('heading', { name: '我的书架' }).waitFor({ timeout: 60_
 await page.keyboard.press('Shift');
 await page.waitForTimeout(500);
 
-const mark = () => page.evaluate(() => performance.now());
-const tasksSince = (from) => page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from).map((t) => t.duration), from);
-const longest = (xs) => (xs.length ? Math.max(...xs) : 0);
 const phases = [];
 async function phase(name, run) {
-  const at = await mark();
+  await takeLongTasks(page);
   await run();
   await page.waitForTimeout(300);
-  const tasks = await tasksSince(at);
-  phases.push({ name, worst: longest(tasks), count: tasks.length });
+  const { longest, count } = await takeLongestTask(page);
+  phases.push({ name, worst: longest, count });
 }
 
 const load = loadavg()[0];
@@ -98,7 +95,9 @@ await phase('scrub the chapter slider (20 key steps, 5 drags)', async () => {
   }
 });
 
-// In the page: press `selector`'s element, resolve on the next `playing` of the audiobook element.
+// In the page: press `selector`'s element, resolve on the next `playing` of the audiobook element
+// with { total, loadstart, progress }: ms from the press to `playing`, to the element's `loadstart`
+// (its source set), and to the end of the last progress answer read after the press (0 when none).
 const toPlaying = (selector, index) =>
   page.evaluate(
     ({ selector, index }) =>
@@ -108,11 +107,15 @@ const toPlaying = (selector, index) =>
         if (!audio || !button) return fail(new Error(`no audio element or ${selector} ${index}`));
         const limit = setTimeout(() => fail(new Error(`${selector} ${index} never started playing`)), 30_000);
         const t0 = performance.now();
+        let loadstart = 0;
+        audio.addEventListener('loadstart', () => (loadstart = performance.now() - t0), { once: true });
         audio.addEventListener(
           'playing',
           () => {
             clearTimeout(limit);
-            done(performance.now() - t0);
+            const answers = performance.getEntriesByType('resource').filter((e) => e.startTime >= t0 && /\/progress(\?|$)/.test(e.name) && e.initiatorType === 'fetch');
+            const progress = answers.length ? Math.max(...answers.map((e) => e.responseEnd)) - t0 : 0;
+            done({ total: performance.now() - t0, loadstart, progress });
           },
           { once: true },
         );
@@ -125,20 +128,26 @@ const chapterTimes = [];
 for (let i = 1; i <= N; i++) {
   await page.locator('.book-chapter-scroll').evaluate((el) => (el.scrollTop = 0));
   await page.waitForTimeout(100);
-  chapterTimes.push(await toPlaying('.book-chapter-row', i + 2));
+  chapterTimes.push((await toPlaying('.book-chapter-row', i + 2)).total);
 }
 
 // Other (standalone) books: their detail pages, then "继续播放" to `playing`.
 const entries = (await (await fetch(`${standinUrl}/api/v1/books`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } })).json()).books;
-const titles = entries.filter((e) => e.series.length === 0 && e.book.title !== LONG_TITLE).map((e) => e.book.title);
+const others = entries.filter((e) => e.series.length === 0 && e.book.title !== LONG_TITLE);
+const titles = others.map((e) => e.book.title);
 await page.keyboard.press('Escape');
-const bookTimes = [];
+const bookSteps = [];
 for (let i = 0; i < Math.min(N, titles.length); i++) {
   await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /继续收听/ }).click();
   await page.getByRole('navigation', { name: '主导航' }).getByRole('button', { name: /书架/ }).click();
   await page.getByRole('button', { name: titles[i], exact: true }).click();
   await page.getByRole('button', { name: '继续播放' }).waitFor();
-  bookTimes.push(await toPlaying('.book-detail__actions .btn--primary', 0));
+  // The page has read the book's progress before the press, as a reader's page has.
+  await page.waitForFunction(
+    (id) => performance.getEntriesByType('resource').some((e) => e.name.includes(`/me/books/${encodeURIComponent(id)}/progress`) && e.responseEnd > 0),
+    others[i].book.id,
+  );
+  bookSteps.push(await toPlaying('.book-detail__actions .btn--primary', 0));
   await page.keyboard.press('Escape');
 }
 
@@ -146,7 +155,9 @@ console.log(`client audiobook benchmark (${TRACKS} tracks, ${entries.length} boo
 for (const p of phases) console.log(`${p.name}: longest task ${p.worst.toFixed(0)} ms (${p.count} over 50 ms)`);
 console.log(`chapter tab: at most ${rendered} rows rendered of 3000`);
 console.log(`chapter row -> playing: ${median(chapterTimes).toFixed(1)} ms median, ${Math.min(...chapterTimes).toFixed(1)}-${Math.max(...chapterTimes).toFixed(1)} ms range (${chapterTimes.length})`);
+const bookTimes = bookSteps.map((b) => b.total);
 console.log(`book "继续播放" -> playing: ${median(bookTimes).toFixed(1)} ms median, ${Math.min(...bookTimes).toFixed(1)}-${Math.max(...bookTimes).toFixed(1)} ms range (${bookTimes.length})`);
+console.log(`  of which: source set (loadstart) ${median(bookSteps.map((b) => b.loadstart)).toFixed(1)} ms median; progress answer read ${median(bookSteps.map((b) => b.progress)).toFixed(1)} ms median`);
 const worst = Math.max(...phases.map((p) => p.worst));
 console.log(worst > BUDGET_MS ? `OVER BUDGET: ${worst.toFixed(0)} ms > ${BUDGET_MS} ms` : `within budget (${BUDGET_MS} ms)`);
 await browser.close();

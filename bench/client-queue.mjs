@@ -8,6 +8,7 @@
 // Budget: no task over 50 ms.
 import { loadavg } from 'node:os';
 import { launchChromium, startServers } from './lib/client-servers.mjs';
+import { installLongTaskObserver, takeLongTasks } from './lib/longtasks.mjs';
 
 const QUEUE = Number(process.env.QUEUE ?? 10000);
 const STEPS = Number(process.env.STEPS ?? 150);
@@ -16,6 +17,7 @@ const BUDGET_MS = 50;
 const { appUrl, via, token } = await startServers({ tracks: QUEUE });
 const browser = await launchChromium();
 const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
+await installLongTaskObserver(context);
 const ids = Array.from({ length: QUEUE }, (_, i) => `trk-${String(i + 1).padStart(6, '0')}`);
 const middle = Math.floor(QUEUE / 2);
 await context.addInitScript(
@@ -26,10 +28,6 @@ await context.addInitScript(
     localStorage.setItem('tunebarn.ui-preferences.v1', JSON.stringify({ defaultLandingPage: 'library' }));
     localStorage.setItem('tunebarn.queue', JSON.stringify({ trackIds: ids, currentIndex: middle }));
     localStorage.setItem('tunebarn.playback-resume', JSON.stringify({ trackId: ids[middle], position: 0 }));
-    window.__longTasks = [];
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, duration: e.duration });
-    }).observe({ type: 'longtask', buffered: true });
   },
   { t: token, ids, middle },
 );
@@ -39,16 +37,12 @@ await page.goto(appUrl);
 await page.locator('button[aria-label="打开完整播放页"]').waitFor({ timeout: 60_000 });
 await page.waitForFunction(() => !!document.querySelector('.music-audio-host audio')?.getAttribute('src'), null, { timeout: 60_000 });
 
-const mark = () => page.evaluate(() => performance.now());
-const tasksSince = (from) =>
-  page.evaluate((from) => window.__longTasks.filter((t) => t.start >= from).map((t) => t.duration), from);
-
 // The page opens the browser's audio output on its first gesture (a synchronous `new AudioContext()`
 // of 150-250 ms in headless Chromium): make that gesture before the measured phase, which is the pane's.
 await page.keyboard.press('Shift');
 await page.waitForTimeout(500);
 const load = loadavg()[0];
-const openedAt = await mark();
+await takeLongTasks(page);
 await page.locator('button[aria-label="打开完整播放页"]').click();
 await page.getByRole('button', { name: /播放队列/ }).last().click();
 const list = page.locator('.music-player-queue__list');
@@ -62,10 +56,9 @@ for (let still = 0, waited = 0; count < expected && still < 20 && waited < 120_0
   still = now === count ? still + 1 : 0;
   count = now;
 }
-const openTasks = await tasksSince(openedAt);
+const openTasks = await takeLongTasks(page);
 const rendered = await list.locator('li').count();
 
-const scrolledAt = await mark();
 await page.evaluate(async (steps) => {
   // The scroller: the list itself in the earlier, unwindowed pane.
   const el = document.querySelector('.music-player-queue__scroller') ?? document.querySelector('.music-player-queue__list');
@@ -81,7 +74,7 @@ await page.evaluate(async (steps) => {
   }
 }, STEPS);
 await page.waitForTimeout(200);
-const scrollTasks = await tasksSince(scrolledAt);
+const scrollTasks = await takeLongTasks(page);
 
 const longest = (xs) => (xs.length ? Math.max(...xs) : 0);
 console.log(`client queue benchmark (${QUEUE}-entry queue, via ${via}, load average ${load.toFixed(2)} -> ${loadavg()[0].toFixed(2)})`);
