@@ -1,6 +1,7 @@
 import { useId, useState } from 'react';
 import type { Library, User, UserUpdate } from '../../api';
 import { hasCapability, libraryGroups, type PermissionChoice, permissionChoices, permissionKey } from './userAdminModel';
+import { SwitchRow } from '../../frame/settings/SwitchRow';
 
 export interface UserCardActions {
   update(user: User, update: UserUpdate): void;
@@ -9,31 +10,6 @@ export interface UserCardActions {
   resetPassword(user: User, password: string): Promise<boolean>;
   revokeSessions(user: User): void;
   askDeletion(user: User): void;
-}
-
-function Switch({ label, hint, checked, disabled, onChange }: { label: string; hint: string; checked: boolean; disabled: boolean; onChange(on: boolean): void }) {
-  const id = useId();
-  return (
-    <div className="user-card__switch">
-      <div className="user-card__switch-text">
-        <label className="settings-row__title" htmlFor={id}>{label}</label>
-        <p className="settings-row__description" id={`${id}-hint`}>{hint}</p>
-      </div>
-      <label className="switch">
-        <input
-          id={id}
-          className="switch__input"
-          type="checkbox"
-          role="switch"
-          aria-describedby={`${id}-hint`}
-          checked={checked}
-          disabled={disabled}
-          onChange={(e) => onChange(e.target.checked)}
-        />
-        <span className="switch__track" aria-hidden="true" />
-      </label>
-    </div>
-  );
 }
 
 function PermissionRows({ user, libraries, permissions, busy, onChange }: {
@@ -118,25 +94,28 @@ export function UserCard({ user, self, busy, libraries, permissions, actions }: 
         </label>
       </div>
 
-      <Switch
-        label="音乐功能"
-        hint="关闭后隐藏音乐入口并拒绝音乐 API，已有库权限保留。"
+      <SwitchRow
+        className="user-card__switch"
+        title="音乐功能"
+        description="关闭后隐藏音乐入口并拒绝音乐 API，已有库权限保留。"
         checked={!hasCapability(user, 'music_disabled')}
         disabled={busy}
         onChange={(on) => actions.update(user, { role, status, music_enabled: on })}
       />
-      <Switch
-        label="有声书功能"
-        hint="关闭后隐藏听书入口并拒绝听书 API，已有库权限保留。"
+      <SwitchRow
+        className="user-card__switch"
+        title="有声书功能"
+        description="关闭后隐藏听书入口并拒绝听书 API，已有库权限保留。"
         checked={!hasCapability(user, 'audiobook_disabled')}
         disabled={busy}
         onChange={(on) => actions.update(user, { role, status, audiobook_enabled: on })}
       />
       {member ? (
         <>
-          <Switch
-            label="允许音乐下载"
-            hint="开启后，该用户可以使用管理员已配置的音乐来源搜索与下载。"
+          <SwitchRow
+            className="user-card__switch"
+            title="允许音乐下载"
+            description="开启后，该用户可以使用管理员已配置的音乐来源搜索与下载。"
             checked={hasCapability(user, 'music_download')}
             disabled={busy}
             onChange={(on) => actions.update(user, { role, status, music_download: on })}

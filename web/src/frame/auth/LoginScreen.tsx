@@ -10,6 +10,7 @@ import { QrLoginPanel } from './QrLoginPanel';
 import { useFnosLogin } from './useFnosLogin';
 import { validateLogin, type LoginMode } from './validateLogin';
 import './LoginScreen.css';
+import { LoginError } from './LoginError';
 
 interface Props {
   mode: LoginMode;
@@ -164,12 +165,7 @@ export function LoginScreen({ mode, api, onSession, theme, onToggleTheme }: Prop
                 <input className="input" name="confirm" type="password" autoComplete="new-password" placeholder="请再次输入密码" value={confirm} disabled={working} onChange={(e) => setConfirm(e.target.value)} />
               </label>
             ) : null}
-            {error ? (
-              <p className="login-error" role="alert">
-                <Icon name="alert" size={16} />
-                {error}
-              </p>
-            ) : null}
+            <LoginError message={error} />
             <button type="submit" className="btn btn--primary btn--block login-submit" disabled={working}>
               {busy ? (
                 <>

@@ -1,6 +1,7 @@
 import type { ApiClient, AuthSession } from '../../api';
 import { Icon } from '../Icon';
 import { useQrLogin } from './useQrLogin';
+import { LoginError } from './LoginError';
 
 export function QrLoginPanel({ api, onSession }: { api: ApiClient; onSession(s: AuthSession): void }) {
   const { ticket, image, error, refresh } = useQrLogin(api, true, onSession);
@@ -12,12 +13,7 @@ export function QrLoginPanel({ api, onSession }: { api: ApiClient; onSession(s: 
       <p className="qr-login-hint">{ticket ? '请使用已登录的客户端扫码' : '正在生成二维码'}</p>
       {ticket?.target.server_name ? <p className="qr-login-server">{ticket.target.server_name}</p> : null}
       <p className="qr-login-expiry">二维码将在短时间后失效</p>
-      {error ? (
-        <p className="login-error" role="alert">
-          <Icon name="alert" size={16} />
-          {error}
-        </p>
-      ) : null}
+      <LoginError message={error} />
       <button type="button" className="btn btn--compact" onClick={() => void refresh()}>
         <Icon name="refresh" size={16} />
         刷新二维码
