@@ -94,8 +94,13 @@ describe('TrackTable', () => {
       scrollTo(1010);
       expect(titleAt(1015 - 1002)).toBe('Song t1016');
 
-      // Once the scrolling stops, every row of the window is current, in the same elements.
-      act(() => vi.advanceTimersByTime(200));
+      // Once the scrolling stops, the rows out of view follow a few a frame, in the same elements.
+      const wait = (ms: number) => {
+        for (let t = 0; t < ms; t += 10) act(() => vi.advanceTimersByTime(10));
+      };
+      wait(170);
+      expect(titleAt(1040 - 1002)).toBe('Song t39');
+      wait(300);
       expect(titleAt(1040 - 1002)).toBe('Song t1041');
       expect(titleAt(0)).toBe('Song t1003');
       expect(document.querySelectorAll('tbody .track-row')).toHaveLength(52);

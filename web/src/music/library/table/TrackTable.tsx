@@ -39,6 +39,8 @@ interface TrackTableProps {
 
 // Covers wait until scrolling has been quiet this long.
 const COVER_SETTLE_MS = 150;
+// After a scroll, the rows out of view are brought up to date this many either side of the view per frame.
+const CATCH_UP_ROWS = 8;
 // A list this soon after the last one is part of a burst; a burst's rest waits for this much quiet.
 const LIST_BURST_MS = 400;
 const LIST_SETTLE_MS = 150;
@@ -55,6 +57,8 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
   scrollTopRef.current = scrollTop;
   const parentRef = useRef<HTMLElement | null>(null);
   const [scrolling, setScrolling] = useState(false);
+  // Rows either side of the view that are up to date after a scroll (see below).
+  const [spread, setSpread] = useState(WINDOW_ROWS);
   const [menu, setMenu] = useState<{ track: Track; anchor: HTMLElement } | null>(null);
 
   // Where the scroller's view lies over the table body, as last measured (see rowsInView).
@@ -85,6 +89,7 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
     const onScroll = () => {
       if (!frame) frame = requestAnimationFrame(measure);
       setScrolling(true);
+      setSpread(0);
       clearTimeout(settle);
       settle = setTimeout(() => setScrolling(false), COVER_SETTLE_MS);
     };
@@ -182,13 +187,25 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
     if (open) runMenuEntry(actionsRef.current, entry, open.track);
   }, []);
 
+  // Once the scrolling stops, the rest follows a few rows a frame: all at once would be one long task.
+  useEffect(() => {
+    if (scrolling || spread >= WINDOW_ROWS) return;
+    const frame = requestAnimationFrame(() => setSpread((s) => s + CATCH_UP_ROWS));
+    return () => cancelAnimationFrame(frame);
+  }, [scrolling, spread]);
+
   const { start, end } = visibleRange(scrollTop, tracks.length);
   const base = (keys.current = rowKeys(keys.current, start)).base;
   // A new list, and a list being scrolled, bring only the rows the reader can see up to date; the
   // rest of the window keeps its elements until the list settles or stops scrolling (a fast scroll
   // would otherwise rebuild the whole window every frame, most of it off screen).
-  const partial = fresh || scrolling;
-  const seen = partial ? rowsInView(viewRef.current.top, viewRef.current.height, tracks.length) : { first: start, last: end };
+  const partial = fresh || scrolling || spread < WINDOW_ROWS;
+  let seen = { first: start, last: end };
+  if (partial) {
+    const view = rowsInView(viewRef.current.top, viewRef.current.height, tracks.length);
+    const around = fresh || scrolling ? 0 : spread;
+    seen = { first: view.first - around, last: view.last + around };
+  }
   const rows = [];
   for (let i = start; i < end; i++) {
     const key = (((i - base) % WINDOW_ROWS) + WINDOW_ROWS) % WINDOW_ROWS;
