@@ -39,7 +39,7 @@ export function EmptySection({ title, text }: { title: string; text: string }) {
 
 export function SectionSkeleton({ label }: { label: string }) {
   return (
-    <div className="library-skeleton" role="status" aria-label={label}>
+    <div className="library-skeleton section-skeleton" role="status" aria-label={label}>
       {Array.from({ length: 6 }, (_, i) => (
         <span key={i} className="skeleton" />
       ))}

@@ -20,14 +20,20 @@ export interface TrackGroup {
 
 export async function loadCatalogue(api: Pick<ApiClient, 'listTrackIds' | 'listTracksByIds'>, scope: ScopeKey, signal?: AbortSignal): Promise<Track[]> {
   const { ids } = await api.listTrackIds({ ...scope, signal });
-  const tracks = await mapIdChunks(
+  // Each chunk is put in ID order as it arrives: ordering 100,000 tracks at the end would hold the page.
+  return mapIdChunks(
     ids,
     async (chunk) => {
       signal?.throwIfAborted();
-      return (await api.listTracksByIds(chunk)).tracks;
+      return inIdOrder(chunk, (await api.listTracksByIds(chunk)).tracks);
     },
     CATALOGUE_WORKERS,
   );
+}
+
+/** The tracks of `ids` in that order, leaving out IDs the answer lacks. */
+function inIdOrder(ids: readonly string[], tracks: readonly Track[]): Track[] {
+  if (tracks.length === ids.length && tracks.every((t, i) => t.id === ids[i])) return tracks as Track[];
   const byId = new Map(tracks.map((t) => [t.id, t]));
   const out: Track[] = [];
   for (const id of ids) {
