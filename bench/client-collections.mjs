@@ -5,12 +5,17 @@
 // then the albums and artists sections load the whole catalogue (the ID list, then the tracks by
 // ID in chunks of 200, 4 at a time).
 // Prints, per phase, the longest main-thread task (PerformanceObserver "longtask", > 50 ms), and
-// for the catalogue its time to cards and its track requests.
+// for the catalogue its time to cards and its track requests. On a loaded machine a task's wall
+// time is mostly waiting for a core: "cpu" is the most CPU time one task of the page's main thread
+// took (from a trace), the figure that does not depend on the load.
 //   TRACKS (catalogue size, default 100000), SIZE (favourites and playlist length, default 5000),
 //   STEPS (scroll steps, default 120), BENCH_NO_BLUR=1 (no backdrop blur), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite
-//   preview of web/dist, or of E2E_DIST_DIR when set).
+//   preview of web/dist, or of E2E_DIST_DIR when set), PROFILE=dir (a CPU profile of each phase in
+//   dir, and its functions of most self time printed; build with `vite build --minify false` to read them).
 // Budget: no task over 50 ms while a list opens or scrolls.
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
+import { join } from 'node:path';
 import { launchChromium, openLibrary, startServers } from './lib/client-servers.mjs';
 import { installLongTaskObserver, takeLongestTask } from './lib/longtasks.mjs';
 
@@ -43,6 +48,48 @@ if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, 
 await page.keyboard.press('Shift');
 await page.waitForTimeout(1000);
 
+const PROFILE = process.env.PROFILE;
+const cdp = await page.context().newCDPSession(page);
+let traced = [];
+cdp.on('Tracing.dataCollected', (e) => traced.push(...e.value));
+async function traceStart() {
+  traced = [];
+  await cdp.send('Tracing.start', { categories: 'disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
+}
+/** The most CPU time (ms) one task of the page's main thread took since traceStart. */
+async function traceStop() {
+  const complete = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+  await cdp.send('Tracing.end');
+  await complete;
+  const mains = new Set(traced.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  let most = 0;
+  for (const e of traced) if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) most = Math.max(most, (e.tdur ?? 0) / 1000);
+  traced = [];
+  return most;
+}
+if (PROFILE) {
+  mkdirSync(PROFILE, { recursive: true });
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 250 });
+}
+async function profileStart() {
+  if (PROFILE) await cdp.send('Profiler.start');
+}
+/** Saves the phase's profile and prints the functions that took most time themselves. */
+async function profileStop(name) {
+  if (!PROFILE) return;
+  const { profile } = await cdp.send('Profiler.stop');
+  writeFileSync(join(PROFILE, `${name}.cpuprofile`), JSON.stringify(profile));
+  const byNode = new Map(profile.nodes.map((n) => [n.id, n]));
+  const self = new Map();
+  for (let i = 0; i < profile.samples.length; i++) {
+    const { functionName, url, lineNumber } = byNode.get(profile.samples[i]).callFrame;
+    const key = `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber + 1}`;
+    self.set(key, (self.get(key) ?? 0) + (profile.timeDeltas[i] ?? 0) / 1000);
+  }
+  const top = [...self].filter(([k]) => !k.startsWith('(idle)')).sort((a, b) => b[1] - a[1]).slice(0, 12);
+  console.log(`  ${name} profile, self time: ${top.map(([k, ms]) => `${k} ${ms.toFixed(0)} ms`).join('; ')}`);
+}
 const section = (label) => page.getByRole('navigation', { name: '曲库分区' }).getByRole('button', { name: label }).click();
 
 /** Waits until the list's table holds `rows` rows (all looked up), or the count stops growing. */
@@ -79,30 +126,45 @@ async function scroll() {
 
 async function list(name, open, rows) {
   await takeLongestTask(page);
+  await profileStart();
+  await traceStart();
   const t0 = Date.now();
   await open();
   const count = await filled(rows);
   const openMs = Date.now() - t0;
   const opened = await takeLongestTask(page);
+  const openCpu = await traceStop();
+  await profileStop(`${name}-open`);
+  await profileStart();
+  await traceStart();
   await scroll();
   const scrolled = await takeLongestTask(page);
-  console.log(`${name}: ${count}/${rows} rows in ${(openMs / 1000).toFixed(1)} s; open longest task ${opened.longest.toFixed(0)} ms (${opened.count} over 50 ms); scroll longest task ${scrolled.longest.toFixed(0)} ms (${scrolled.count} over 50 ms)`);
+  const scrollCpu = await traceStop();
+  await profileStop(`${name}-scroll`);
+  console.log(
+    `${name}: ${count}/${rows} rows in ${(openMs / 1000).toFixed(1)} s; open longest task ${opened.longest.toFixed(0)} ms (${opened.count} over 50 ms; cpu ${openCpu.toFixed(0)} ms); ` +
+      `scroll longest task ${scrolled.longest.toFixed(0)} ms (${scrolled.count} over 50 ms; cpu ${scrollCpu.toFixed(0)} ms)`,
+  );
   return Math.max(opened.longest, scrolled.longest);
 }
 
 async function catalogue(label, unit) {
   await asAdmin('/__standin/requests', { method: 'DELETE' });
   await takeLongestTask(page);
+  await profileStart();
+  await traceStart();
   const t0 = Date.now();
   await section(label);
   await page.locator('.group-grid .group-card').first().waitFor({ timeout: 300_000 });
   const ms = Date.now() - t0;
   const tasks = await takeLongestTask(page);
+  const cpu = await traceStop();
+  await profileStop(unit.split(' ')[0]);
   const log = await (await asAdmin('/__standin/requests?path=/api/v1/tracks')).json();
   const byId = log.requests.filter((r) => r.path === '/api/v1/tracks' && r.query.ids);
   const widest = Math.max(0, ...byId.map((r) => r.query.ids.split(',').length));
   const groups = await page.locator('.library-section__count').first().textContent();
-  console.log(`${label}: ${groups} (${unit}) in ${(ms / 1000).toFixed(1)} s; ${byId.length} by-ID requests of at most ${widest} IDs; longest task ${tasks.longest.toFixed(0)} ms (${tasks.count} over 50 ms)`);
+  console.log(`${label}: ${groups} (${unit}) in ${(ms / 1000).toFixed(1)} s; ${byId.length} by-ID requests of at most ${widest} IDs; longest task ${tasks.longest.toFixed(0)} ms (${tasks.count} over 50 ms; cpu ${cpu.toFixed(0)} ms)`);
 }
 
 const load = loadavg()[0];
@@ -117,7 +179,7 @@ worst = Math.max(
       await section('歌单');
       await page.getByRole('button', { name: /基准歌单/ }).click();
     },
-    favourites,
+    picked.length,
   ),
 );
 await catalogue('专辑', 'albums');
