@@ -61,7 +61,8 @@ export async function startServers({ tracks }) {
   const standinPort = await freePort();
   const standinUrl = `http://127.0.0.1:${standinPort}`;
   const standin = start(join(web, 'node_modules/.bin/tsx'), [join(repo, 'standin/src/main.ts'), '--port', String(standinPort), '--tracks', String(tracks), '--accounts', 'admin']);
-  await waitFor(`${standinUrl}/healthz`, standin, 'stand-in');
+  // Generating a large catalogue at low priority on a busy machine can take minutes.
+  await waitFor(`${standinUrl}/healthz`, standin, 'stand-in', 300_000);
 
   const gateway = [process.env.GATEWAY, process.env.FNOS_GATEWAY_BIN, join(repo, 'build/release/gateway/fnos-gateway')].find((p) => p && existsSync(p));
   const appPort = await freePort();
