@@ -9,7 +9,7 @@ export function DirectoryPicker({ m }: { m: LibraryManager }) {
   const { tree } = directories;
   const checkedCount = tree.checked.length;
   return (
-    <section className="settings-card library-browser" ref={(el) => { m.pickerRef.current = el; }} aria-labelledby={`picker-${m.kind}`}>
+    <section className="settings-card library-browser" tabIndex={-1} ref={(el) => { m.pickerRef.current = el; }} aria-labelledby={`picker-${m.kind}`}>
       <header className="settings-card__header">
         <div>
           <h3 className="settings-card__title" id={`picker-${m.kind}`}>选择授权目录</h3>

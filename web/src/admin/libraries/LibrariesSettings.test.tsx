@@ -104,4 +104,15 @@ describe('library management screen', () => {
     expect(screen.getByRole('button', { name: '创建有声书库' })).toBeDisabled();
     expect(screen.getByText('当前书目')).toBeInTheDocument();
   });
+
+  it('adding a directory takes the focus to the picker, which stands below the whole list', async () => {
+    const api = fakeApi({ browseLibraryRoot: vi.fn(async () => ({ directories: [] })) });
+    renderScreen(api);
+    const first = (await screen.findByText('第一')).closest('li')!;
+    await userEvent.click(within(first).getByRole('button', { name: '添加目录' }));
+    const picker = screen.getByRole('region', { name: '选择授权目录' });
+    await waitFor(() => expect(picker).toHaveFocus());
+    expect(picker).toHaveTextContent('第一 · 0 个已选');
+  });
 });
+

@@ -179,7 +179,12 @@ export function useLibraryManager(kind: MediaKind) {
   const openPicker = useCallback((library: Library) => {
     setChosen(library.id);
     setInlineError('');
-    requestAnimationFrame(() => pickerRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'start' }));
+    // The picker stands below the whole list: the focus goes with the view, so that Tab continues
+    // in the picker rather than in the list the user just left.
+    requestAnimationFrame(() => {
+      pickerRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'start' });
+      pickerRef.current?.focus({ preventScroll: true });
+    });
     if (roots.length === 0) {
       reportTreeError(texts.noRootsError);
       return;
