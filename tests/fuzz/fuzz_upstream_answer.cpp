@@ -38,12 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& got = world.answer();
     // Upstream bytes are never passed on raw: the client sees the gateway's own status line.
     const bool framed = got.empty() || got.starts_with("HTTP/1.1 ");
-    if (!ended && framed) {
-        // KNOWN FAULT (regressions/pending/fuzz_upstream_answer): some hostile answers leave the
-        // client waiting. Reported, not fatal, until fixed; then abort here again.
-        std::fprintf(stderr, "fuzz_upstream_answer: KNOWN FAULT: no answer and no close to %s\n", fnosgw::quote(req.raw).c_str());
-        return 0;
-    }
     if (!ended || !framed) {
         std::fprintf(stderr, "fuzz_upstream_answer: %s to %s; upstream answered %s; client got %s\n",
                      ended ? "unframed answer" : "no answer and no close", fnosgw::quote(req.raw).c_str(),

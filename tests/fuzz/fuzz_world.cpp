@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -55,6 +56,20 @@ struct UpstreamScript {
 UpstreamScript& script() {
     static UpstreamScript s;
     return s;
+}
+
+// Waits up to `ms` for `events` on `fd`. libFuzzer's timeout alarm (SIGALRM) interrupts
+// poll every few seconds: an interrupted wait goes on for the time that is left, or a
+// quiet moment would pass for a stall.
+bool waitFor(int fd, short events, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
 }
 
 // One thread, poll over every connection: answers each complete head it finds.
@@ -97,9 +112,9 @@ void fakeUpstream(int listenFd) {
                 // Bounded: a gateway that stops reading must not stall the one upstream thread.
                 for (std::size_t off = 0; off < answer.size();) {
                     ssize_t w = ::send(fd, answer.data() + off, answer.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (w < 0 && errno == EINTR) continue;
                     if (w < 0 && errno == EAGAIN) {
-                        pollfd out{fd, POLLOUT, 0};
-                        if (::poll(&out, 1, 1000) > 0) continue;
+                        if (waitFor(fd, POLLOUT, 1000)) continue;
                         std::fprintf(stderr, "fuzz: the gateway stopped reading the upstream answer at byte %zu\n", off);
                     }
                     if (w <= 0) break;
@@ -202,6 +217,7 @@ bool World::exchange(bool lan, const char* data, std::size_t size) {
     }
     for (std::size_t off = 0; off < size;) {
         ssize_t n = ::send(fd, data + off, size - off, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         off += static_cast<std::size_t>(n);
     }
@@ -213,14 +229,14 @@ bool World::exchange(bool lan, const char* data, std::size_t size) {
     answer_.clear();
     const unsigned headsBefore = script().heads;
     for (int i = 0; i < 10000; ++i) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) {
+        if (!waitFor(fd, POLLIN, 5000)) {
             std::fprintf(stderr, "fuzz: an exchange stalled for 5 s (%u request heads reached the upstream, %zu answer bytes arrived); leaving it: %s%s\n",
                          script().heads - headsBefore, answer_.size(), lan ? "lan " : "socket ",
                          fnosgw::quote(std::string_view(data, size)).c_str());
             break;
         }
         ssize_t n = ::recv(fd, b, sizeof b, 0);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ended = true;
             break;
