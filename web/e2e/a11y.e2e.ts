@@ -2,7 +2,7 @@
 // without a serious or critical violation.
 import AxeBuilder from '@axe-core/playwright';
 import type { Page } from '@playwright/test';
-import { ADMIN, expect, signIn, test } from './fixtures';
+import { expect, signInAsAdmin, test } from './fixtures';
 
 // axe takes seconds per screen in a software-rendered browser on a shared machine.
 test.describe.configure({ timeout: 900_000 });
@@ -72,7 +72,7 @@ async function prepare(page: Page, theme: 'light' | 'dark'): Promise<void> {
 }
 
 async function signInShell(page: Page, appUrl: string): Promise<void> {
-  await signIn(page, appUrl, ADMIN);
+  await signInAsAdmin(page, appUrl);
   await expect(nav(page)).toBeVisible();
 }
 

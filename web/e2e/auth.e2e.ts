@@ -1,4 +1,4 @@
-import { ADMIN, expect, NEWBIE, openLogin, signIn, signInAsAdmin, test } from './fixtures';
+import { ADMIN, expect, NEWBIE, openLogin, signIn, signInAsAdmin, signInThroughForm, test } from './fixtures';
 
 const SESSION_ENDED = '登录状态已失效，请重新登录。';
 
@@ -64,7 +64,7 @@ test('a QR code confirmed by another client signs in', async ({ page, appUrl, st
 });
 
 test('the session survives a reload', async ({ page, appUrl }) => {
-  await signInAsAdmin(page, appUrl);
+  await signInThroughForm(page, appUrl);
   await page.reload();
   await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
   await expect(page.getByRole('heading', { name: '欢迎回来' })).toHaveCount(0);

@@ -1,5 +1,6 @@
 // The browser-test fixture: a fresh stand-in state and a fresh browser context per test.
 import { expect, test as base, type Page } from '@playwright/test';
+import { STORAGE_KEYS } from '../src/frame/storage';
 import { startServers, type RunningServers } from './servers';
 
 export interface Standin {
@@ -78,9 +79,38 @@ export async function signIn(page: Page, appUrl: string = appAddress(), who: { u
   await page.getByRole('button', { name: '登录', exact: true }).click();
 }
 
-/** Signs in as the stand-in's administrator and waits for the shell. */
-export async function signInAsAdmin(page: Page, appUrl: string = appAddress()): Promise<void> {
+/** Signs in as the stand-in's administrator through the login form and waits for the shell. */
+export async function signInThroughForm(page: Page, appUrl: string = appAddress()): Promise<void> {
   await signIn(page, appUrl, ADMIN);
+  await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
+}
+
+/** A session token for `who`, from the sign-in endpoint behind the client's own address. */
+export async function sessionToken(appUrl: string = appAddress(), who: { username: string; password: string } = ADMIN): Promise<string> {
+  const res = await fetch(new URL('api/v1/auth/login', appUrl), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(who),
+  });
+  if (!res.ok) throw new Error(`sign-in of ${who.username}: HTTP ${res.status} ${await res.text()}`);
+  const { token } = (await res.json()) as { token?: unknown };
+  if (typeof token !== 'string' || !token) throw new Error(`sign-in of ${who.username}: no token in the answer`);
+  return token;
+}
+
+/**
+ * Opens the client as the stand-in's administrator, already signed in, and waits for the shell.
+ * The token goes where the client keeps it, for the first load only: a later reload finds what the
+ * page itself left there. Tests about signing in use signInThroughForm.
+ */
+export async function signInAsAdmin(page: Page, appUrl: string = appAddress()): Promise<void> {
+  const token = await sessionToken(appUrl, ADMIN);
+  const seed = await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [STORAGE_KEYS.token, token] as const);
+  try {
+    await page.goto(appUrl);
+  } finally {
+    await seed.dispose();
+  }
   await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
 }
 
