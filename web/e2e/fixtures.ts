@@ -33,7 +33,7 @@ export const test = base.extend<{ standin: Standin; appUrl: string }, { servers:
         await servers.stop();
       }
     },
-    { scope: 'worker', auto: true, timeout: 120_000 },
+    { scope: 'worker', auto: true, timeout: 240_000 },
   ],
   appUrl: async ({ servers }, use) => use(servers.appUrl),
   // Automatic, so that every test starts from the seeded state even when it never names the stand-in.

@@ -22,7 +22,9 @@ export function freePort(): Promise<number> {
   });
 }
 
-async function waitFor(url: string, child: ChildProcess, what: string, limitMs = 30_000): Promise<void> {
+// A ceiling, not an expectation: on a loaded shared machine tsx alone can take half a minute to
+// start the stand-in, and a worker that gives up fails every test of its files at once.
+async function waitFor(url: string, child: ChildProcess, what: string, limitMs = 90_000): Promise<void> {
   const until = Date.now() + limitMs;
   let exited = false;
   child.once('exit', () => (exited = true));
