@@ -4,7 +4,8 @@
 // chapter tab, scroll that list end to end, and scrub the chapter slider with the keyboard. Prints
 // the longest main-thread task (PerformanceObserver "longtask") of each phase. Then switches books
 // N times (a book's "继续播放" to the audio element's `playing`) and chapters N times (a chapter
-// row to `playing`), printing the medians, comparable with bench/client-player.mjs.
+// row to `playing`), printing the medians, comparable with bench/client-player.mjs. Beside each
+// phase's long tasks it prints the most CPU time one main-thread task took (load-independent).
 //   N (switches measured, default 10), TRACKS (catalogue size, default 300),
 //   GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview; E2E_DIST_DIR picks its build).
 // Budget: no task over 50 ms in the long-book phases.
@@ -35,13 +36,34 @@ await page.getByRole('heading', { name: '我的书架' }).waitFor({ timeout: 60_
 await page.keyboard.press('Shift');
 await page.waitForTimeout(500);
 
+// On a loaded machine a task's wall time is mostly waiting for a core: "cpu" is the most CPU time
+// one task of the page's main thread took (thread time of the trace's RunTask events).
+const cdp = await context.newCDPSession(page);
+let traced = [];
+cdp.on('Tracing.dataCollected', (e) => traced.push(...e.value));
+async function mostTaskCpu(run) {
+  traced = [];
+  await cdp.send('Tracing.start', { categories: 'disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
+  await run();
+  const complete = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+  await cdp.send('Tracing.end');
+  await complete;
+  const mains = new Set(traced.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  let most = 0;
+  for (const e of traced) if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) most = Math.max(most, (e.tdur ?? 0) / 1000);
+  traced = [];
+  return most;
+}
+
 const phases = [];
 async function phase(name, run) {
   await takeLongTasks(page);
-  await run();
-  await page.waitForTimeout(300);
+  const cpu = await mostTaskCpu(async () => {
+    await run();
+    await page.waitForTimeout(300);
+  });
   const { longest, count } = await takeLongestTask(page);
-  phases.push({ name, worst: longest, count });
+  phases.push({ name, worst: longest, count, cpu });
 }
 
 const load = loadavg()[0];
@@ -97,7 +119,7 @@ await phase('scrub the chapter slider (20 key steps, 5 drags)', async () => {
 
 // In the page: press `selector`'s element, resolve on the next `playing` of the audiobook element
 // with { total, loadstart, progress }: ms from the press to `playing`, to the element's `loadstart`
-// (its source set), and to the end of the last progress answer read after the press (0 when none).
+// (its source set), and to the end of the progress answer read after the press (0 when none).
 const toPlaying = (selector, index) =>
   page.evaluate(
     ({ selector, index }) =>
@@ -113,8 +135,12 @@ const toPlaying = (selector, index) =>
           'playing',
           () => {
             clearTimeout(limit);
-            const answers = performance.getEntriesByType('resource').filter((e) => e.startTime >= t0 && /\/progress(\?|$)/.test(e.name) && e.initiatorType === 'fetch');
-            const progress = answers.length ? Math.max(...answers.map((e) => e.responseEnd)) - t0 : 0;
+            // The first progress request after the press is the page's read; saves (PUT) follow it.
+            const [read] = performance
+              .getEntriesByType('resource')
+              .filter((e) => e.startTime >= t0 && /\/progress(\?|$)/.test(e.name) && e.initiatorType === 'fetch')
+              .sort((a, b) => a.startTime - b.startTime);
+            const progress = read ? read.responseEnd - t0 : 0;
             done({ total: performance.now() - t0, loadstart, progress });
           },
           { once: true },
@@ -152,7 +178,7 @@ for (let i = 0; i < Math.min(N, titles.length); i++) {
 }
 
 console.log(`client audiobook benchmark (${TRACKS} tracks, ${entries.length} books, via ${via}, load average ${load.toFixed(2)} -> ${loadavg()[0].toFixed(2)})`);
-for (const p of phases) console.log(`${p.name}: longest task ${p.worst.toFixed(0)} ms (${p.count} over 50 ms)`);
+for (const p of phases) console.log(`${p.name}: longest task ${p.worst.toFixed(0)} ms (${p.count} over 50 ms; cpu ${p.cpu.toFixed(0)} ms)`);
 console.log(`chapter tab: at most ${rendered} rows rendered of 3000`);
 console.log(`chapter row -> playing: ${median(chapterTimes).toFixed(1)} ms median, ${Math.min(...chapterTimes).toFixed(1)}-${Math.max(...chapterTimes).toFixed(1)} ms range (${chapterTimes.length})`);
 const bookTimes = bookSteps.map((b) => b.total);
