@@ -24,9 +24,11 @@ test('the first administrator is created from the register screen', async ({ pag
 
   await page.getByPlaceholder('请输入密码').fill('a-long-passphrase');
   await page.getByPlaceholder('请再次输入密码').fill('a-long-passphrase');
+  // The notice lives 4.5 s: on a busy machine the shell may take longer to appear, so wait for it from the click.
+  const welcomed = page.getByRole('status').filter({ hasText: '登录成功' }).waitFor();
   await page.getByRole('button', { name: '创建账户并进入' }).click();
+  await welcomed;
   await expect(page.getByRole('navigation', { name: '主导航' })).toBeVisible();
-  await expect(page.getByRole('status').filter({ hasText: '登录成功' })).toBeVisible();
   await expect(page.getByRole('button', { name: '账户与服务状态' })).toContainText('owner');
 });
 
