@@ -19,24 +19,25 @@ TEST(HostileHead, OversizedHeadsAndHeaderFloods) {
     struct Case {
         const char* name;
         std::string (*build)(const Listener&);
-        bool mayPass;  // within the head limit: served or refused, never a hang
+        int status;  // 431 over the head limit; within it, what the request asks for
     } cases[] = {
         {"one 2 MiB field",
          [](const Listener& l) { return get(std::string(l.base) + "/api/x", "X-Big: " + std::string(2 << 20, 'a') + "\r\n"); },
-         false},
+         431},
         {"a 1.1 MiB target",
-         [](const Listener& l) { return get(std::string(l.base) + "/api/" + std::string(1100 << 10, 'p')); }, false},
+         [](const Listener& l) { return get(std::string(l.base) + "/api/" + std::string(1100 << 10, 'p')); }, 431},
         {"300,000 tiny fields", [](const Listener& l) { return get(std::string(l.base) + "/api/x", repeatLines("a:b\r\n", 300000)); },
-         false},
+         431},
         {"100,000 tiny fields to the proxy",
-         [](const Listener& l) { return get(std::string(l.base) + "/api/x", repeatLines("a:b\r\n", 100000)); }, true},
+         [](const Listener& l) { return get(std::string(l.base) + "/api/x", repeatLines("a:b\r\n", 100000)); }, 200},
         {"100,000 tiny fields to the web files",
-         [](const Listener& l) { return get(std::string(l.base) + "/index.html", repeatLines("a:b\r\n", 100000)); }, true},
-        {"100,000 Range fields",
+         [](const Listener& l) { return get(std::string(l.base) + "/index.html", repeatLines("a:b\r\n", 100000)); }, 200},
+        // The first Range field decides, as with one.
+        {"50,000 Range fields",
          [](const Listener& l) { return get(std::string(l.base) + "/favicon.ico", repeatLines("Range: bytes=0-0\r\n", 50000)); },
-         true},
+         206},
         {"an endless field name",
-         [](const Listener& l) { return get(std::string(l.base) + "/api/x", std::string(2 << 20, 'N')); }, false},
+         [](const Listener& l) { return get(std::string(l.base) + "/api/x", std::string(2 << 20, 'N')); }, 431},
     };
     FakeUpstream up;
     RunningGateway g(up.url());
@@ -50,12 +51,7 @@ TEST(HostileHead, OversizedHeadsAndHeaderFloods) {
             auto r = client.read(false, 30);
             ::shutdown(client.fd(), SHUT_RDWR);  // unblocks the sender if the gateway stopped reading
             sender.join();
-            if (c.mayPass) {
-                EXPECT_TRUE(r.status == 200 || r.status == 206 || r.status == 400 || r.status == 416 || r.status == 431)
-                    << r.status;
-            } else {
-                EXPECT_EQ(r.status, 431);
-            }
+            EXPECT_EQ(r.status, c.status);
             expectStillServing(g, l, c.name);
         }
     }

@@ -8,24 +8,30 @@ namespace {
 using namespace std::string_literals;
 
 TEST(HostileTraversal, NothingOutsideTheBuiltInFiles) {
-    const std::string cases[] = {
-        "/../../../../etc/passwd",
-        "/%2e%2e/%2e%2e/%2e%2e/etc/passwd",
-        "/%2E%2E%2F%2E%2E%2F%2E%2E%2Fetc%2Fpasswd",
-        "/assets/%2e%2e%2f%2e%2e%2f%2e%2e%2fetc%2fpasswd",
-        "/..%5c..%5c..%5cetc%5cpasswd",
-        "/..\\..\\..\\etc\\passwd",
-        "/%252e%252e/%252e%252e/etc/passwd",
-        "/%c0%ae%c0%ae/%c0%ae%c0%ae/etc/passwd",
-        "/assets/..;/..;/etc/passwd",
-        "/./././../etc/passwd",
-        "//etc/passwd",
-        "/favicon.ico%00.png",
-        "/assets/%00/../../etc/passwd",
-        "/index.html%00",
-        "/%2fetc%2fpasswd",
-        "/proc/self/environ",
-        "/assets/../../../proc/self/cmdline",
+    // What each path cleans to decides: under the prefix on the socket, from the root on the
+    // LAN. Outside the prefix is 404; a name without an extension is the page shell (200);
+    // with one, or under /assets, 404.
+    struct Case {
+        std::string path;
+        int socket, lan;
+    } cases[] = {
+        {"/../../../../etc/passwd", 404, 200},
+        {"/%2e%2e/%2e%2e/%2e%2e/etc/passwd", 404, 200},
+        {"/%2E%2E%2F%2E%2E%2F%2E%2E%2Fetc%2Fpasswd", 404, 200},
+        {"/assets/%2e%2e%2f%2e%2e%2f%2e%2e%2fetc%2fpasswd", 404, 200},
+        {"/..%5c..%5c..%5cetc%5cpasswd", 404, 404},  // one segment, with a dot in it
+        {"/..\\..\\..\\etc\\passwd", 404, 404},
+        {"/%252e%252e/%252e%252e/etc/passwd", 200, 200},  // decoded once only: "%2e%2e" names
+        {"/%c0%ae%c0%ae/%c0%ae%c0%ae/etc/passwd", 200, 200},  // overlong UTF-8 is no dot
+        {"/assets/..;/..;/etc/passwd", 404, 404},
+        {"/./././../etc/passwd", 404, 200},
+        {"//etc/passwd", 200, 200},
+        {"/favicon.ico%00.png", 404, 404},
+        {"/assets/%00/../../etc/passwd", 200, 200},
+        {"/index.html%00", 404, 404},
+        {"/%2fetc%2fpasswd", 200, 200},
+        {"/proc/self/environ", 200, 200},
+        {"/assets/../../../proc/self/cmdline", 404, 200},
     };
     FakeUpstream up;
     RunningGateway g(up.url());
@@ -34,11 +40,11 @@ TEST(HostileTraversal, NothingOutsideTheBuiltInFiles) {
         auto shellClient = connect(g, l);
         auto shell = shellClient.exchange(get(std::string(l.base) + "/"));
         ASSERT_EQ(shell.status, 200) << l.name;
-        for (const auto& path : cases) {
+        for (const auto& [path, onSocket, onLan] : cases) {
             SCOPED_TRACE(path + " on " + l.name);
             auto c = connect(g, l);
             auto r = c.exchange(get(std::string(l.base) + path));
-            EXPECT_TRUE(r.status == 200 || r.status == 400 || r.status == 404) << r.status;
+            EXPECT_EQ(r.status, l.viaSocket ? onSocket : onLan);
             if (r.status == 200) {
                 EXPECT_EQ(r.body, shell.body);  // only the page shell, for extension-less names
             }
@@ -61,7 +67,7 @@ TEST(HostileTraversal, NothingEscapesThePrefixOnTheSocket) {
         SCOPED_TRACE(target);
         auto c = g.socket();
         auto r = c.exchange(get(target));
-        EXPECT_TRUE(r.status == 404 || r.status == 400) << r.status;
+        EXPECT_EQ(r.status, 404);  // each cleans to a path outside the prefix
     }
     EXPECT_TRUE(up.requests().empty());
 }
@@ -70,7 +76,7 @@ TEST(HostileUpgrade, NonPrintableProtocolNamesAreRefused) {
     struct Case {
         const char* name;
         std::string protocol;
-        bool parserMayRefuse;  // control bytes can be refused by the head parser first (400)
+        bool controlByte;  // a field value with a control byte is refused with the head (400)
     } cases[] = {
         {"tab inside", "web\tsocket", false},
         {"high byte", "websocket\xff", false},
@@ -88,8 +94,8 @@ TEST(HostileUpgrade, NonPrintableProtocolNamesAreRefused) {
             auto client = connect(g, l);
             auto r = client.exchange("GET "s + l.base + "/api/ws HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: " +
                                      c.protocol + "\r\n\r\n");
-            if (c.parserMayRefuse) {
-                EXPECT_TRUE(r.status == 400 || r.status == 502) << r.status;
+            if (c.controlByte) {
+                EXPECT_EQ(r.status, 400);
             } else {
                 EXPECT_EQ(r.status, 502);
                 EXPECT_EQ(r.body, "");
