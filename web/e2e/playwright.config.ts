@@ -20,7 +20,10 @@ export default defineConfig({
     browserName: 'chromium',
     locale: 'zh-CN',
     viewport: { width: 1280, height: 800 },
-    trace: 'retain-on-failure',
+    // Recording a trace for every test (a screencast and a DOM snapshot per action) took about a third
+    // of chromium's CPU and is thrown away when the test passes: E2E_TRACE=1 turns it on for a rerun.
+    // A failure still leaves its screenshot and a snapshot of the page in error-context.md.
+    trace: process.env.E2E_TRACE ? 'retain-on-failure' : 'off',
     screenshot: 'only-on-failure',
     launchOptions: {
       executablePath: '/usr/bin/chromium',
