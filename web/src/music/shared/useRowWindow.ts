@@ -1,14 +1,13 @@
 // Which rows of a long fixed-height list lie in view of whatever scrolls it (the content area on
 // wide screens, the page on phones). Only those, and a few either side, are rendered.
-import { type RefObject, useLayoutEffect, useState } from 'react';
+import { type RefObject, useEffect, useState } from 'react';
 import { rowWindow, type RowWindow, scrollParent } from './windowing';
 
 export function useRowWindow(listRef: RefObject<HTMLElement | null>, count: number, rowHeight: number, visible: number, overscan: number): RowWindow {
   const [view, setView] = useState({ top: 0, height: visible * rowHeight });
   const present = count > 0;
 
-  // Measured before the first paint: a paint of the guessed window would be thrown away at once.
-  useLayoutEffect(() => {
+  useEffect(() => {
     const list = listRef.current;
     if (!list) return;
     const parent = scrollParent(list);
@@ -43,8 +42,7 @@ export function useRowWindow(listRef: RefObject<HTMLElement | null>, count: numb
 /** Columns of a card grid at its current width. */
 export function useColumns(ref: RefObject<HTMLElement | null>, minWidth: number): number {
   const [columns, setColumns] = useState(1);
-  // Read before the first paint: a first layout in one column would be laid out and painted for nothing.
-  useLayoutEffect(() => {
+  useEffect(() => {
     const el = ref.current;
     if (!el) return;
     const read = () => setColumns(Math.max(1, Math.floor((el.clientWidth + 12) / (minWidth + 12))));
