@@ -23,3 +23,11 @@ test('a library named with one long unbroken word keeps the management page with
   await remove.scrollIntoViewIfNeeded();
   await expect(remove).toBeInViewport({ ratio: 1 });
 });
+
+test('settings show no player bar and keep no empty band for one under the page', async ({ page }) => {
+  await signInAsAdmin(page);
+  await openSection(page, '通用');
+  await expect(page.getByRole('region', { name: '音乐播放器' })).toHaveCount(0);
+  const padding = await page.locator('.app-shell').evaluate((el) => getComputedStyle(el).paddingBottom === getComputedStyle(el).paddingTop);
+  expect(padding).toBe(true);
+});
