@@ -125,7 +125,7 @@ asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseP
         if (got && chunkOut) c.gather[headSent ? 0 : 1] = asio::buffer(frame.data(), frameMark);
         if (frame.size() > frameMark) c.gather.emplace_back(frame.data() + frameMark, frame.size() - frameMark);
 
-        auto [wec, wn] = co_await asio::async_write(c.sock, c.gather, use_tuple);
+        auto [wec, wn] = co_await asio::async_write(c.sock, c.gathered(), use_tuple);
         headSent = true;
         if (wec) {
             c.clientGone = true;

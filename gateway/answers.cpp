@@ -14,7 +14,7 @@ namespace http = boost::beast::http;
 namespace {
 
 asio::awaitable<bool> writeGather(ClientConn& c) {
-    auto [ec, n] = co_await asio::async_write(c.sock, c.gather, use_tuple);
+    auto [ec, n] = co_await asio::async_write(c.sock, c.gathered(), use_tuple);
     co_return !ec;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     std::string head;               // response heads, reused
     std::string upHead;             // upstream request heads, reused
     std::vector<asio::const_buffer> gather;  // write lists, reused
+    // `gather` for a write: async_write keeps its buffer sequence by value, and a vector would be copied.
+    std::span<const asio::const_buffer> gathered() const { return {gather.data(), gather.size()}; }
     std::unique_ptr<char[]> chunk;  // relay buffer, allocated on first use
     std::size_t chunkSize = 0;      // kSmallChunk or kRelayChunk
 

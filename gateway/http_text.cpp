@@ -61,7 +61,8 @@ constexpr std::array<std::string_view, 9> kHopByHop = {
 
 }  // namespace
 
-bool headerHasToken(const boost::beast::http::fields& f, std::string_view name, std::string_view token) {
+template <class F>
+static bool hasToken(const F& f, std::string_view name, std::string_view token) {
     auto [b, e] = f.equal_range(name);
     bool found = false;
     for (auto it = b; it != e && !found; ++it) {
@@ -72,6 +73,14 @@ bool headerHasToken(const boost::beast::http::fields& f, std::string_view name, 
     return found;
 }
 
+bool headerHasToken(const boost::beast::http::fields& f, std::string_view name, std::string_view token) {
+    return hasToken(f, name, token);
+}
+
+bool headerHasToken(const AnswerFields& f, std::string_view name, std::string_view token) {
+    return hasToken(f, name, token);
+}
+
 bool isHopByHop(const boost::beast::http::fields& f, std::string_view name) {
     for (auto h : kHopByHop) {
         if (equalsFold(h, name)) return true;
@@ -79,7 +88,8 @@ bool isHopByHop(const boost::beast::http::fields& f, std::string_view name) {
     return headerHasToken(f, "Connection", name);
 }
 
-HopByHop::HopByHop(const boost::beast::http::fields& f) : fields_(f) {
+template <class F>
+HopByHop<F>::HopByHop(const F& f) : fields_(f) {
     auto [b, e] = f.equal_range(boost::beast::http::field::connection);
     for (auto it = b; it != e; ++it) {
         forEachToken(std::string_view(it->value()), [&](std::string_view t) {
@@ -92,7 +102,8 @@ HopByHop::HopByHop(const boost::beast::http::fields& f) : fields_(f) {
     }
 }
 
-bool HopByHop::operator()(const boost::beast::http::fields::value_type& f) const {
+template <class F>
+bool HopByHop<F>::operator()(const typename F::value_type& f) const {
     using boost::beast::http::field;
     switch (f.name()) {
         case field::connection:
@@ -110,12 +121,15 @@ bool HopByHop::operator()(const boost::beast::http::fields::value_type& f) const
     }
     if (count_ == 0) return false;
     std::string_view name = f.name_string();
-    if (overflow_) return headerHasToken(fields_, "Connection", name);
+    if (overflow_) return hasToken(fields_, "Connection", name);
     for (std::size_t i = 0; i < count_; ++i) {
         if (equalsFold(named_[i], name)) return true;
     }
     return false;
 }
+
+template class HopByHop<boost::beast::http::fields>;
+template class HopByHop<AnswerFields>;
 
 bool isPrintableAscii(std::string_view s) {
     for (unsigned char c : s) {

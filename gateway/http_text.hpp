@@ -2,6 +2,8 @@
 // that request headers pass through without being copied into a new header set.
 #pragma once
 
+#include "spare_blocks.hpp"
+
 #include <boost/beast/http/fields.hpp>
 
 #include <array>
@@ -26,19 +28,23 @@ inline void appendField(std::string& out, std::string_view name, std::string_vie
 void appendStatusLine(std::string& out, unsigned code);
 
 // True when any comma-separated element of any `name` line equals `token` (case-insensitive).
+// For request header sets (`http::fields`) and upstream answers' (`AnswerFields`).
 bool headerHasToken(const boost::beast::http::fields& f, std::string_view name, std::string_view token);
+bool headerHasToken(const AnswerFields& f, std::string_view name, std::string_view token);
 
 // Hop-by-hop per connection: the fixed set plus every header named in `Connection`.
 bool isHopByHop(const boost::beast::http::fields& f, std::string_view name);
 
 // The same rule for every field of one message, reading its `Connection` lines once.
+// `F`: `http::fields` (requests) or `AnswerFields` (upstream answers), named at the use.
+template <class F>
 class HopByHop {
 public:
-    explicit HopByHop(const boost::beast::http::fields& f);
-    bool operator()(const boost::beast::http::fields::value_type& field) const;
+    explicit HopByHop(const F& f);
+    bool operator()(const typename F::value_type& field) const;
 
 private:
-    const boost::beast::http::fields& fields_;
+    const F& fields_;
     std::array<std::string_view, 8> named_{};  // tokens of `Connection`
     std::size_t count_ = 0;
     bool overflow_ = false;  // more tokens than fit: look them up per field

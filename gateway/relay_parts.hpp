@@ -62,7 +62,7 @@ void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestPars
                        std::string_view upgrade, bool expectContinue);
 
 // Answer head toward the client, from the first `fieldCount` fields of `res`.
-void buildClientHead(std::string& h, const boost::beast::http::response_header<>& res, std::size_t fieldCount,
+void buildClientHead(std::string& h, const AnswerHeader& res, std::size_t fieldCount,
                      bool chunkOut, bool keep, bool http10, std::string_view upgrade);
 
 // "<hex size>\r\n"
@@ -97,6 +97,6 @@ asio::awaitable<bool> relayAnswer(ClientConn& c, HttpServer* srv, const ReverseP
 
 // A 101 answer: joins the two connections when it switches to the protocol asked for.
 asio::awaitable<void> switchProtocols(std::shared_ptr<ClientConn> c, HttpServer* srv, UpstreamConn* u,
-                                      const boost::beast::http::response_header<>& res, std::string_view upType);
+                                      const AnswerHeader& res, std::string_view upType);
 
 }  // namespace fnosgw

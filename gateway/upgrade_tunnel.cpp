@@ -31,7 +31,7 @@ asio::awaitable<void> pump(From& from, To& to) {
 
 // Both connections become one byte pipe; the client connection is no longer an HTTP one.
 asio::awaitable<void> relayUpgrade(std::shared_ptr<ClientConn> c, HttpServer* srv, UpstreamConn* u,
-                                   const http::response_header<>& res, std::string_view upType) {
+                                   const AnswerHeader& res, std::string_view upType) {
     using namespace asio::experimental::awaitable_operators;
     srv->untrack(*c);  // a shutdown no longer waits for it, as for any taken-over connection
     c->stopWatching();
@@ -39,7 +39,7 @@ asio::awaitable<void> relayUpgrade(std::shared_ptr<ClientConn> c, HttpServer* sr
     c->gather.clear();
     c->gather.emplace_back(c->head.data(), c->head.size());
     if (u->buf.size()) c->gather.emplace_back(u->buf.data());
-    auto [ec, n] = co_await asio::async_write(c->sock, c->gather, use_tuple);
+    auto [ec, n] = co_await asio::async_write(c->sock, c->gathered(), use_tuple);
     if (ec) co_return;
     u->buf.consume(u->buf.size());
     if (c->buf.size()) {
@@ -53,7 +53,7 @@ asio::awaitable<void> relayUpgrade(std::shared_ptr<ClientConn> c, HttpServer* sr
 }  // namespace
 
 asio::awaitable<void> switchProtocols(std::shared_ptr<ClientConn> c, HttpServer* srv, UpstreamConn* u,
-                                      const http::response_header<>& res, std::string_view upType) {
+                                      const AnswerHeader& res, std::string_view upType) {
     auto it = res.find(http::field::upgrade);
     std::string_view resUp = it != res.end() ? std::string_view(it->value()) : std::string_view{};
     if (upType.empty() || !equalsFold(resUp, upType)) {

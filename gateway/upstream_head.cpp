@@ -21,7 +21,7 @@ void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestPars
     auto host = hdr.find(http::field::host);
     appendField(h, "Host", host != hdr.end() ? std::string_view(host->value()) : std::string_view(px.base().hostPort));
 
-    const HopByHop hopByHop(hdr);
+    const HopByHop<boost::beast::http::fields> hopByHop(hdr);
     std::string xff;
     bool hadXff = false;
     for (const auto& f : hdr) {
@@ -66,13 +66,13 @@ void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestPars
     h.append("\r\n");
 }
 
-void buildClientHead(std::string& h, const http::response_header<>& res, std::size_t fieldCount, bool chunkOut,
+void buildClientHead(std::string& h, const AnswerHeader& res, std::size_t fieldCount, bool chunkOut,
                      bool keep, bool http10, std::string_view upgrade) {
     h.clear();
     appendStatusLine(h, res.result_int());
     bool hasDate = false;
     bool hasTrailer = false;
-    const HopByHop hopByHop(res);
+    const HopByHop<AnswerFields> hopByHop(res);
     std::size_t i = 0;
     for (const auto& f : res) {
         if (i++ >= fieldCount) break;
