@@ -1,5 +1,6 @@
 // The request body on its way up: read from the client a piece at a time, framed again
 // for the upstream, and cut short when the upstream answers before it has all of it.
+#include "http_text.hpp"
 #include "relay_parts.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <iterator>
 #include <sys/socket.h>
 
 namespace fnosgw {
@@ -124,6 +126,8 @@ asio::awaitable<WriteUp> writeUp(ClientConn& c, Exchange& ex, bool isHead, const
 asio::awaitable<BodySent> sendBody(ClientConn& c, Exchange& ex, RequestParser& p, bool isHead, std::string& cause) {
     auto& req = p.get();
     const bool chunkedUp = p.chunked();
+    // Trailers land in the same header set, after the head's fields.
+    const auto headFields = chunkedUp ? std::distance(req.begin(), req.end()) : 0;
     char* piece = c.relayBuffer();
     std::string frame;  // a chunk-size line fits the string's own storage
     bool first = true;
@@ -163,7 +167,21 @@ asio::awaitable<BodySent> sendBody(ClientConn& c, Exchange& ex, RequestParser& p
         }
     }
     if (chunkedUp) {
-        const std::array<asio::const_buffer, 1> last{asio::buffer("0\r\n\r\n", 5)};
+        // The last chunk with the client's trailers, less those that would change the framing.
+        frame.assign("0\r\n");
+        for (auto it = std::next(req.begin(), headFields); it != req.end(); ++it) {
+            switch (it->name()) {
+                case http::field::content_length:
+                case http::field::transfer_encoding:
+                case http::field::trailer:
+                case http::field::host:
+                    continue;
+                default:
+                    appendField(frame, it->name_string(), it->value());
+            }
+        }
+        frame.append("\r\n");
+        const std::array<asio::const_buffer, 1> last{asio::buffer(frame)};
         const WriteUp w = co_await writeUp(c, ex, isHead, last, ec);
         if (w == WriteUp::Answered) co_return BodySent::Answered;
         if (c.clientGone) co_return BodySent::ClientFailed;

@@ -57,6 +57,8 @@ void buildUpstreamHead(std::string& h, const ReverseProxy& px, const RequestPars
     if (expectContinue) appendField(h, "Expect", "100-continue");
     if (p.chunked()) {
         appendField(h, "Transfer-Encoding", "chunked");
+        // Trailers go up after the body: announce them as the client did.
+        for (auto [b, e] = hdr.equal_range(http::field::trailer); b != e; ++b) appendField(h, "Trailer", b->value());
     } else if (auto len = p.content_length(); len && *len > 0) {
         appendField(h, "Content-Length", std::to_string(*len));
     } else {

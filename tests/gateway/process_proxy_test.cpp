@@ -326,6 +326,27 @@ TEST(GatewayProxy, TrailersPassThrough) {
     EXPECT_NE(raw.find("0\r\nX-Checksum: 42\r\n\r\n"), std::string::npos) << raw;
 }
 
+// They were dropped: the upstream saw the body end with an empty last chunk.
+TEST(GatewayProxy, RequestTrailersGoUpAfterTheBody) {
+    FakeUpstream up;
+    RunningGateway g(up.url());
+    ASSERT_TRUE(g.started);
+    for (bool viaSocket : {true, false}) {
+        SCOPED_TRACE(viaSocket ? "socket" : "lan");
+        auto c = viaSocket ? g.socket() : g.lan();
+        const std::string base = viaSocket ? "/app/tunebarn" : "";
+        auto r = c.exchange("POST " + base + "/api/sum HTTP/1.1\r\nHost: x\r\nTrailer: X-Sum\r\n"
+                            "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-Sum: 294\r\n\r\n");
+        EXPECT_EQ(r.status, 200);
+    }
+    ASSERT_TRUE(up.waitForRequests(2));
+    for (const auto& rec : up.requests()) {
+        EXPECT_EQ(rec.body, "abc");
+        EXPECT_EQ(rec.header("Trailer"), "X-Sum");
+        EXPECT_EQ(rec.header("X-Sum"), "294");
+    }
+}
+
 TEST(GatewayProxy, HeadAndNoBodyAnswers) {
     FakeUpstream up([](const Recorded& r, int fd) {
         if (r.target == "/api/204") return FakeUpstream::send(fd, "HTTP/1.1 204 No Content\r\n\r\n");
