@@ -11,7 +11,7 @@
 // Budget: no task over 50 ms in the long-book phases.
 import { loadavg } from 'node:os';
 import { launchChromium, median, startServers } from './lib/client-servers.mjs';
-import { installLongTaskObserver, takeLongestTask, takeLongTasks } from './lib/longtasks.mjs';
+import { installLongTaskObserver, takeLongestTask, takeLongTasks, taskCpuTracer } from './lib/longtasks.mjs';
 
 const N = Number(process.env.N ?? 10);
 const TRACKS = Number(process.env.TRACKS ?? 300);
@@ -39,20 +39,11 @@ await page.waitForTimeout(500);
 // On a loaded machine a task's wall time is mostly waiting for a core: "cpu" is the most CPU time
 // one task of the page's main thread took (thread time of the trace's RunTask events).
 const cdp = await context.newCDPSession(page);
-let traced = [];
-cdp.on('Tracing.dataCollected', (e) => traced.push(...e.value));
+const tracer = taskCpuTracer(cdp);
 async function mostTaskCpu(run) {
-  traced = [];
-  await cdp.send('Tracing.start', { categories: 'disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
+  await tracer.start();
   await run();
-  const complete = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
-  await cdp.send('Tracing.end');
-  await complete;
-  const mains = new Set(traced.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
-  let most = 0;
-  for (const e of traced) if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) most = Math.max(most, (e.tdur ?? 0) / 1000);
-  traced = [];
-  return most;
+  return tracer.stop();
 }
 
 const phases = [];

@@ -17,7 +17,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, openLibrary, startServers } from './lib/client-servers.mjs';
-import { installLongTaskObserver, takeLongestTask } from './lib/longtasks.mjs';
+import { installLongTaskObserver, takeLongestTask, taskCpuTracer } from './lib/longtasks.mjs';
 
 const TRACKS = Number(process.env.TRACKS ?? 100_000);
 const SIZE = Number(process.env.SIZE ?? 5000);
@@ -50,23 +50,9 @@ await page.waitForTimeout(1000);
 
 const PROFILE = process.env.PROFILE;
 const cdp = await page.context().newCDPSession(page);
-let traced = [];
-cdp.on('Tracing.dataCollected', (e) => traced.push(...e.value));
-async function traceStart() {
-  traced = [];
-  await cdp.send('Tracing.start', { categories: 'disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
-}
-/** The most CPU time (ms) one task of the page's main thread took since traceStart. */
-async function traceStop() {
-  const complete = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
-  await cdp.send('Tracing.end');
-  await complete;
-  const mains = new Set(traced.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
-  let most = 0;
-  for (const e of traced) if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) most = Math.max(most, (e.tdur ?? 0) / 1000);
-  traced = [];
-  return most;
-}
+const tracer = taskCpuTracer(cdp);
+const traceStart = () => tracer.start();
+const traceStop = () => tracer.stop();
 if (PROFILE) {
   mkdirSync(PROFILE, { recursive: true });
   await cdp.send('Profiler.enable');

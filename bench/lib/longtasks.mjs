@@ -35,3 +35,29 @@ export async function takeLongestTask(page) {
   const tasks = await takeLongTasks(page);
   return { longest: tasks.length ? Math.max(...tasks) : 0, count: tasks.length };
 }
+
+/**
+ * The most CPU time (ms) one task of the page's main thread took between start() and stop(),
+ * from a Chromium trace (thread time of its RunTask events): unlike a long task's wall time, a
+ * loaded machine does not inflate it.
+ */
+export function taskCpuTracer(cdp) {
+  let traced = [];
+  cdp.on('Tracing.dataCollected', (e) => traced.push(...e.value));
+  return {
+    async start() {
+      traced = [];
+      await cdp.send('Tracing.start', { categories: 'disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
+    },
+    async stop() {
+      const complete = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+      await cdp.send('Tracing.end');
+      await complete;
+      const mains = new Set(traced.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+      let most = 0;
+      for (const e of traced) if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) most = Math.max(most, (e.tdur ?? 0) / 1000);
+      traced = [];
+      return most;
+    },
+  };
+}
