@@ -128,8 +128,9 @@ test('a refused change is dropped and the server state shown; a 5xx keeps the qu
   await signInTo(page, appUrl);
   await openSection(page, '我的收藏');
   const favourites = page.locator('.track-table tbody tr.track-row');
-  await expect(favourites.first()).toBeVisible();
-  const count = await favourites.count();
+  // The table paints the rows in view first: wait for the whole list the server holds.
+  const count = (await collectionsOf(standin, ADMIN.username)).favorite_track_ids.length;
+  await expect(favourites).toHaveCount(count);
   const first = (await rowTitle(favourites.first()).textContent())!;
 
   // The server refuses the removal for good: the heart comes back as the server has it.

@@ -27,7 +27,15 @@ test('the shell follows the window width and the density preference', async ({ p
         await expect.poll(async () => Math.round((await page.locator('.sidebar').boundingBox())!.width)).toBe(c.sidebar);
       }
       if (c.reserve !== null) {
-        expect(await shell.evaluate((el) => getComputedStyle(el).paddingBottom)).toBe(c.reserve);
+        // Settings show no player bar and keep no band for one: measure the band a bar would get.
+        const reserve = await shell.evaluate((el) => {
+          const bar = el.appendChild(document.createElement('div'));
+          bar.className = 'player-dock';
+          const padding = getComputedStyle(el).paddingBottom;
+          bar.remove();
+          return padding;
+        });
+        expect(reserve).toBe(c.reserve);
       }
       await expect(page.locator('.sidebar .nav-item__title').first()).toBeVisible({ visible: c.labels });
       await expect(page.locator('.topbar__settings')).toBeVisible({ visible: c.settingsButton });
