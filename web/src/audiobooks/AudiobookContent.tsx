@@ -1,6 +1,6 @@
 // The audiobook mode's content area: the chosen view.
 import { useQueryClient } from '@tanstack/react-query';
-import { type ReactNode, useEffect } from 'react';
+import { type ReactNode, useEffect, useLayoutEffect } from 'react';
 import { queryKeys } from '../api';
 import { useFrameServices } from '../frame/FrameContext';
 import { EmptyView } from '../frame/shell/EmptyView';
@@ -31,6 +31,11 @@ export function AudiobookContent({ view }: { view: AudiobookView }) {
       }),
     [api, client, shelf],
   );
+
+  // The view asked for has come (or another replaced it): the player bar may show again.
+  useLayoutEffect(() => {
+    if (shelf.getState().playerOpening) shelf.setState({ playerOpening: false });
+  }, [view, shelf]);
 
   // Away from the full player the position is saved, and the shelf shows it.
   useEffect(() => {

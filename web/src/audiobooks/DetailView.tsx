@@ -12,6 +12,7 @@ import { useBookmarks } from './bookmarks';
 import { ChapterPager } from './ChapterPager';
 import { resumeTarget, sameTarget } from './resume';
 import { chapterAt } from './geometry';
+import { usePlayerOpener } from './openPlayer';
 import { useShelf, useShelfStore } from './shelfState';
 
 export function DetailView() {
@@ -33,6 +34,7 @@ export function DetailView() {
     staleTime: 0,
   });
   const marks = useBookmarks(bookId);
+  const openPlayer = usePlayerOpener();
   const detail = detailQuery.data ?? null;
   const playerChapter = useAudiobook((s) => (s.detail && s.detail.book.id === bookId ? s.chapterIndex : -1));
 
@@ -86,7 +88,7 @@ export function DetailView() {
 
   const play = (position: number, startMs?: number) => {
     void engine.playChapter(detail, position, startMs, true);
-    setAudiobookView('player');
+    openPlayer();
   };
 
   // The server is asked again, but the chapter does not wait for it: it starts from the progress this

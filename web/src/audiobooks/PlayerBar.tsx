@@ -4,6 +4,7 @@ import { Icon } from '../frame/Icon';
 import { useAudiobook } from './AudiobookPlayerProvider';
 import { BookCover } from './BookCover';
 import { useBookmarks } from './bookmarks';
+import { useShelf } from './shelfState';
 import { ChapterSlider } from './ChapterSlider';
 import { BookTransport, SpeedSelect, VolumeControls } from './Transport';
 
@@ -12,7 +13,8 @@ export function AudiobookPlayerBar() {
   const detail = useAudiobook((s) => s.detail);
   const chapter = useAudiobook((s) => s.chapter);
   const marks = useBookmarks(detail?.book.id ?? null);
-  if (!detail) return null;
+  const opening = useShelf((s) => s.playerOpening);
+  if (!detail || opening) return null;
   const open = () => setAudiobookView('player');
   return (
     <div className="player-dock glass audiobook-player-bar" role="region" aria-label="有声书播放器">

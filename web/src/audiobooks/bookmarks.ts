@@ -4,9 +4,11 @@ import { useCallback } from 'react';
 import { type AudiobookBookmark, type BookDetail, describeError, queryKeys } from '../api';
 import { useFrameServices } from '../frame/FrameContext';
 import { useAudiobookEngine } from './AudiobookPlayerProvider';
+import { usePlayerOpener } from './openPlayer';
 
 export function useBookmarks(bookId: string | null) {
-  const { api, notify, setAudiobookView } = useFrameServices();
+  const { api, notify } = useFrameServices();
+  const openPlayer = usePlayerOpener();
   const engine = useAudiobookEngine();
   const client = useQueryClient();
   const query = useQuery({
@@ -45,9 +47,9 @@ export function useBookmarks(bookId: string | null) {
   const jump = useCallback(
     (detail: BookDetail | null, mark: AudiobookBookmark) => {
       if (!detail) return;
-      if (engine.jumpToBookmark(detail, mark)) setAudiobookView('player');
+      if (engine.jumpToBookmark(detail, mark)) openPlayer();
     },
-    [engine, setAudiobookView],
+    [engine, openPlayer],
   );
 
   return { bookmarks: query.data ?? [], add, remove, jump };

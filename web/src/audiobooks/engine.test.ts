@@ -73,6 +73,36 @@ describe('starting chapters', () => {
     expect((audio as unknown as HTMLAudioElement).playbackRate).toBe(1.5);
     expect(localStorage.getItem(BOOK_KEYS.speed('b2'))).toBe('1');
   });
+
+  it.each([
+    ['a resume position', 42_000, 42],
+    ['the chapter start', undefined, 0],
+  ])('play_is_asked_for_when_the_source_is_set_not_after_metadata: %s', async (_, startMs, at) => {
+    const { engine, audio, api } = setup();
+    await engine.playChapter(threeFiles, 1, startMs, true);
+    await flush();
+    // Before any metadata: the element already stands at the start and was asked to play.
+    expect(audio.src).toBe('http://nas.local/stream/b');
+    expect(audio.currentTime).toBe(at);
+    expect(audio.paused).toBe(false);
+    expect(engine.getState().loading).toBe(true);
+    expect(api.updateAudiobookProgress).not.toHaveBeenCalled();
+    audio.metadata(600);
+    await flush();
+    expect(engine.getState()).toMatchObject({ loading: false, playing: true, chapterPosition: at });
+    expect(api.updateAudiobookProgress).toHaveBeenLastCalledWith('b1', expect.objectContaining({ current_track_id: 'b', position_ms: at * 1000 }), false);
+  });
+
+  it('a pause pressed while the chapter loads is kept when it lands', async () => {
+    const { engine, audio } = setup();
+    await engine.playChapter(threeFiles, 0, 42_000, true);
+    await flush();
+    engine.toggle();
+    audio.metadata(600);
+    await flush();
+    expect(audio.paused).toBe(true);
+    expect(engine.getState()).toMatchObject({ playing: false, loading: false, chapterPosition: 42 });
+  });
 });
 
 describe('chapter ends', () => {

@@ -274,6 +274,22 @@ export class AudiobookEngine {
     this.serverStart = serverStart ? { generation, start, autoplay } : null;
     this.timeline.setSource(url, chapter.track_id, serverStart ? start : 0, 0);
     this.applySpeed(rate);
+    // Asked before metadata, the element starts at the position itself (its default playback start
+    // position) and plays once it has data there: no seek of ours after metadata, no wait for it.
+    if (!serverStart && start > 0) this.presetStart(start);
+    if (autoplay) {
+      if (this.pendingSeek) this.pendingSeek.autoplay = false;
+      if (this.serverStart) this.serverStart.autoplay = false;
+      this.play();
+    }
+  }
+
+  private presetStart(seconds: number): void {
+    try {
+      this.audio.currentTime = seconds;
+    } catch {
+      /* the element refuses: the seek on metadata takes over */
+    }
   }
 
   private serverStart: { generation: number; start: number; autoplay: boolean } | null = null;
@@ -325,7 +341,7 @@ export class AudiobookEngine {
       announceMediaFocus('audiobook');
     });
     on('playing', () => {
-      if (!this.seekGuard) this.set({ loading: false });
+      if (!this.seekGuard && !this.pendingSeek) this.set({ loading: false });
       this.set({ playing: true });
     });
     on('pause', () => {

@@ -7,6 +7,7 @@ import { useFrameServices } from '../frame/FrameContext';
 import { useAudiobookEngine } from './AudiobookPlayerProvider';
 import { readContinueOverlay } from './bookStorage';
 import { chapterAt } from './geometry';
+import { usePlayerOpener } from './openPlayer';
 import { useShelfStore } from './shelfState';
 import { mergeContinue } from './works';
 
@@ -37,6 +38,7 @@ export function useShelfActions() {
   const shelf = useShelfStore();
   const engine = useAudiobookEngine();
   const client = useQueryClient();
+  const openPlayer = usePlayerOpener();
 
   const openBook = useCallback(
     (bookId: string) => {
@@ -71,12 +73,12 @@ export function useShelfActions() {
         }
         shelf.setState({ bookId: entry.book.id });
         void engine.playChapter(detail, position, entry.progress.position_ms, true);
-        setAudiobookView('player');
+        openPlayer();
       } catch (error) {
         notify(describeError(error), 'error');
       }
     },
-    [api, client, engine, notify, setAudiobookView, shelf],
+    [api, client, engine, notify, openPlayer, shelf],
   );
 
   return { openBook, openSeries, continueEntry };

@@ -10,10 +10,12 @@ export interface ShelfState {
   libraryFilter: string;
   folderLibrary: string;
   refresh: number;
+  /** The full player was asked for and has not shown yet (see openPlayer.ts). */
+  playerOpening: boolean;
 }
 
 export function createShelfStore(): StoreApi<ShelfState> {
-  return createStore<ShelfState>()(() => ({ bookId: null, seriesId: null, libraryFilter: '', folderLibrary: '', refresh: 0 }));
+  return createStore<ShelfState>()(() => ({ bookId: null, seriesId: null, libraryFilter: '', folderLibrary: '', refresh: 0, playerOpening: false }));
 }
 
 export const ShelfContext = createContext<StoreApi<ShelfState> | null>(null);
