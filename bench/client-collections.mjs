@@ -9,7 +9,7 @@
 // time is mostly waiting for a core: "cpu" is the most CPU time one task of the page's main thread
 // took (from a trace), the figure that does not depend on the load.
 //   TRACKS (catalogue size, default 100000), SIZE (favourites and playlist length, default 5000),
-//   STEPS (scroll steps, default 120), BENCH_NO_BLUR=1 (no backdrop blur), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite
+//   STEPS (scroll steps, default 120), EXPLAIN=1 (what each phase's costliest task did), BENCH_NO_BLUR=1 (no backdrop blur), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite
 //   preview of web/dist, or of E2E_DIST_DIR when set), PROFILE=dir (a CPU profile of each phase in
 //   dir, and its functions of most self time printed; build with `vite build --minify false` to read them).
 // Budget: no task over 50 ms while a list opens or scrolls.
@@ -52,7 +52,12 @@ const PROFILE = process.env.PROFILE;
 const cdp = await page.context().newCDPSession(page);
 const tracer = taskCpuTracer(cdp);
 const traceStart = () => tracer.start();
-const traceStop = () => tracer.stop();
+/** The most CPU in one task since traceStart(); EXPLAIN=1 prints what that task spent it on. */
+async function traceStop(name) {
+  const most = await tracer.stop();
+  if (process.env.EXPLAIN) console.log(`  ${name} costliest task ${most.toFixed(0)} ms: ${tracer.costliest.slice(0, 8).map(([n, ms]) => `${n} ${ms.toFixed(1)}`).join('; ')}`);
+  return most;
+}
 if (PROFILE) {
   mkdirSync(PROFILE, { recursive: true });
   await cdp.send('Profiler.enable');
@@ -119,13 +124,13 @@ async function list(name, open, rows) {
   const count = await filled(rows);
   const openMs = Date.now() - t0;
   const opened = await takeLongestTask(page);
-  const openCpu = await traceStop();
+  const openCpu = await traceStop(`${name} open`);
   await profileStop(`${name}-open`);
   await profileStart();
   await traceStart();
   await scroll();
   const scrolled = await takeLongestTask(page);
-  const scrollCpu = await traceStop();
+  const scrollCpu = await traceStop(`${name} scroll`);
   await profileStop(`${name}-scroll`);
   console.log(
     `${name}: ${count}/${rows} rows in ${(openMs / 1000).toFixed(1)} s; open longest task ${opened.longest.toFixed(0)} ms (${opened.count} over 50 ms; cpu ${openCpu.toFixed(0)} ms); ` +
@@ -144,7 +149,7 @@ async function catalogue(label, unit) {
   await page.locator('.group-grid .group-card').first().waitFor({ timeout: 300_000 });
   const ms = Date.now() - t0;
   const tasks = await takeLongestTask(page);
-  const cpu = await traceStop();
+  const cpu = await traceStop(label);
   await profileStop(unit.split(' ')[0]);
   const log = await (await asAdmin('/__standin/requests?path=/api/v1/tracks')).json();
   const byId = log.requests.filter((r) => r.path === '/api/v1/tracks' && r.query.ids);

@@ -64,7 +64,8 @@ export async function startServers({ tracks }) {
   // Generating a large catalogue at low priority on a busy machine can take minutes.
   await waitFor(`${standinUrl}/healthz`, standin, 'stand-in', 300_000);
 
-  const gateway = [process.env.GATEWAY, process.env.FNOS_GATEWAY_BIN, join(repo, 'build/release/gateway/fnos-gateway')].find((p) => p && existsSync(p));
+  // A client built into E2E_DIST_DIR is not the one inside a gateway build: preview it instead.
+  const gateway = process.env.E2E_DIST_DIR ? undefined : [process.env.GATEWAY, process.env.FNOS_GATEWAY_BIN, join(repo, 'build/release/gateway/fnos-gateway')].find((p) => p && existsSync(p));
   const appPort = await freePort();
   let via;
   if (gateway) {
@@ -77,7 +78,7 @@ export async function startServers({ tracks }) {
     await waitFor(`http://127.0.0.1:${appPort}/app/tunebarn/`, gw, 'gateway');
   } else {
     via = 'vite preview';
-    if (!existsSync(join(web, 'dist/index.html'))) throw new Error('build the client first (npm run build in web/)');
+    if (!existsSync(join(process.env.E2E_DIST_DIR ? resolve(web, process.env.E2E_DIST_DIR) : join(web, 'dist'), 'index.html'))) throw new Error('build the client first (npm run build in web/)');
     const pv = start(join(web, 'node_modules/.bin/vite'), ['preview', '-c', 'e2e/preview.config.ts', '--host', '127.0.0.1', '--port', String(appPort), '--strictPort', '--bypass-lock'], {
       E2E_STANDIN_URL: standinUrl,
     });

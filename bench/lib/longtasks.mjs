@@ -39,12 +39,14 @@ export async function takeLongestTask(page) {
 /**
  * The most CPU time (ms) one task of the page's main thread took between start() and stop(),
  * from a Chromium trace (thread time of its RunTask events): unlike a long task's wall time, a
- * loaded machine does not inflate it.
+ * loaded machine does not inflate it. After stop(), `costliest` holds what that task did: its
+ * trace events by name with the CPU time each spent itself (children excluded), most first.
  */
 export function taskCpuTracer(cdp) {
   let traced = [];
   cdp.on('Tracing.dataCollected', (e) => traced.push(...e.value));
-  return {
+  const tracer = {
+    costliest: [],
     async start() {
       traced = [];
       await cdp.send('Tracing.start', { categories: 'disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
@@ -54,10 +56,32 @@ export function taskCpuTracer(cdp) {
       await cdp.send('Tracing.end');
       await complete;
       const mains = new Set(traced.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
-      let most = 0;
-      for (const e of traced) if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) most = Math.max(most, (e.tdur ?? 0) / 1000);
+      const main = traced.filter((e) => e.ph === 'X' && mains.has(`${e.pid}:${e.tid}`));
+      let top = null;
+      for (const e of main) if (e.name === 'RunTask' && (!top || (e.tdur ?? 0) > (top.tdur ?? 0))) top = e;
+      tracer.costliest = top ? selfTimes(top, main) : [];
       traced = [];
-      return most;
+      return top ? (top.tdur ?? 0) / 1000 : 0;
     },
   };
+  return tracer;
+}
+
+/** [name, ms] of the events inside `task` (itself included), by the CPU time each spent outside its children. */
+function selfTimes(task, events) {
+  const end = task.ts + task.dur;
+  const inside = events
+    .filter((e) => e.tid === task.tid && e.pid === task.pid && e.ts >= task.ts && e.ts + (e.dur ?? 0) <= end && e.tdur !== undefined)
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const self = new Map();
+  const stack = [];
+  const close = (e) => self.set(e.name, (self.get(e.name) ?? 0) + e.own);
+  for (const e of inside) {
+    while (stack.length && stack.at(-1).ts + stack.at(-1).dur <= e.ts) close(stack.pop());
+    const item = { name: e.name === 'FunctionCall' && e.args?.data?.functionName ? `FunctionCall ${e.args.data.functionName}` : e.name, ts: e.ts, dur: e.dur, own: e.tdur };
+    if (stack.length) stack.at(-1).own -= e.tdur;
+    stack.push(item);
+  }
+  while (stack.length) close(stack.pop());
+  return [...self].map(([name, us]) => [name, us / 1000]).filter(([, ms]) => ms >= 0.5).sort((a, b) => b[1] - a[1]);
 }
