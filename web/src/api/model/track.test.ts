@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { registerTokenProvider } from '../core/mediaToken';
+import { mediaUrlSigner, registerTokenProvider } from '../core/mediaToken';
 import { normalizeTrack, normalizeTracks } from './track';
 
 const BASE = 'http://track.local/app/tunebarn';
@@ -69,6 +69,27 @@ describe('normalizeTrack', () => {
     ['no id, no url', { id: '' }, undefined],
   ])('artwork: %s', (_name, raw, url) => {
     expect(track(raw).artwork_url).toBe(url);
+  });
+
+  // Artwork URLs that join plainly are built as text: every one must match what URL would write.
+  it.each([
+    ['api/v1/tracks/t%201/artwork?size=128'],
+    ['covers/1.jpg?x=1&y=a:b/c?d'],
+    ['covers/../1.jpg'],
+    ['./1.jpg'],
+    ['covers/..'],
+    ['a b.jpg'],
+    ["a'b.jpg?c'd"],
+    ['封面.jpg'],
+    ['c:/x.jpg'],
+    ['?size=1'],
+    ['//cdn.example/1.jpg'],
+    ['/img/1.jpg?size=2'],
+    ['/img/%2e%2e/1.jpg'],
+    ['covers\\1.jpg'],
+    ['covers/1.jpg#top'],
+  ])('artwork %j resolves as URL would', (given) => {
+    expect(track({ artwork_url: given }).artwork_url).toBe(mediaUrlSigner(BASE)(new URL(given, `${BASE}/`).toString()));
   });
 
   it.each([

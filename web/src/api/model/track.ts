@@ -44,17 +44,57 @@ function durationSeconds(raw: Raw): number | undefined {
   return ms === undefined ? undefined : ms / 1000;
 }
 
-function artworkUrl(raw: Raw, id: string, base: string, sign: (url: string) => string): string | undefined {
-  if (raw.has_artwork === false || raw.hasArtwork === false) return undefined;
-  let url: string | undefined;
-  const given = optText(pick(raw, 'artwork_url', 'artworkUrl'));
-  if (given !== undefined) {
-    try {
-      url = new URL(given, `${base}/`).toString();
-    } catch {
-      url = undefined;
+// A relative URL that resolves by plain joining: no scheme, no dot segment, no escapes, and only
+// characters the URL parser leaves as they are (in the path, then an optional query).
+const PLAIN_RELATIVE = /^[A-Za-z0-9\-._~!$&()*+,;=@/]*(\?[A-Za-z0-9\-._~!$&()*+,;=:@/?]*)?$/;
+const DOT_SEGMENT = /(^|\/)\.\.?(\/|\?|$)/;
+
+interface Resolver {
+  /** `${base}/` when joining a relative path to it gives what URL would, else null. */
+  dir: string | null;
+  /** The base's origin when a root path joins to it as URL would, else null. */
+  origin: string | null;
+}
+
+// An answer resolves hundreds of artwork URLs against one base: parsing each one is what costs.
+const resolvers = new Map<string, Resolver>();
+
+function resolverFor(base: string): Resolver {
+  let r = resolvers.get(base);
+  if (r) return r;
+  r = { dir: null, origin: null };
+  try {
+    const dir = `${base}/`;
+    if (new URL('a?b', dir).toString() === `${dir}a?b`) r.dir = dir;
+    const origin = new URL(dir).origin;
+    if (origin !== 'null' && new URL('/a?b', dir).toString() === `${origin}/a?b`) r.origin = origin;
+  } catch {
+    // no fast path for this base
+  }
+  if (resolvers.size >= 32) resolvers.clear();
+  resolvers.set(base, r);
+  return r;
+}
+
+/** `given` resolved against `base`, as `new URL(given, base/)` would write it; undefined when it does not parse. */
+function resolveAgainst(given: string, base: string): string | undefined {
+  if (PLAIN_RELATIVE.test(given) && !given.startsWith('//') && !DOT_SEGMENT.test(given)) {
+    const { dir, origin } = resolverFor(base);
+    if (given.startsWith('/') ? origin !== null : dir !== null && given !== '' && !given.startsWith('?')) {
+      return given.startsWith('/') ? `${origin}${given}` : `${dir}${given}`;
     }
   }
+  try {
+    return new URL(given, `${base}/`).toString();
+  } catch {
+    return undefined;
+  }
+}
+
+function artworkUrl(raw: Raw, id: string, base: string, sign: (url: string) => string): string | undefined {
+  if (raw.has_artwork === false || raw.hasArtwork === false) return undefined;
+  const given = optText(pick(raw, 'artwork_url', 'artworkUrl'));
+  let url = given === undefined ? undefined : resolveAgainst(given, base);
   if (url === undefined && id) url = `${base}/api/v1/tracks/${encodeURIComponent(id)}/artwork?size=128`;
   return url === undefined ? undefined : sign(url);
 }
