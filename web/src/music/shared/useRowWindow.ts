@@ -1,7 +1,7 @@
 // Which rows of a long fixed-height list lie in view of whatever scrolls it (the content area on
 // wide screens, the page on phones). Only those, and a few either side, are rendered.
 import { type RefObject, useEffect, useState } from 'react';
-import { rowWindow, type RowWindow, scrollParent } from './windowing';
+import { rowWindow, type RowWindow, scrollParent, watchScroll } from './windowing';
 
 export function useRowWindow(listRef: RefObject<HTMLElement | null>, count: number, rowHeight: number, visible: number, overscan: number): RowWindow {
   const [view, setView] = useState({ top: 0, height: visible * rowHeight });
@@ -25,11 +25,9 @@ export function useRowWindow(listRef: RefObject<HTMLElement | null>, count: numb
       if (!frame) frame = requestAnimationFrame(measure);
     };
     measure();
-    target.addEventListener('scroll', onScroll, { passive: true });
-    window.addEventListener('resize', onScroll);
+    const unwatch = watchScroll(target, onScroll);
     return () => {
-      target.removeEventListener('scroll', onScroll);
-      window.removeEventListener('resize', onScroll);
+      unwatch();
       if (frame) cancelAnimationFrame(frame);
     };
     // The list element appears once there is something to list.

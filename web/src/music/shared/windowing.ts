@@ -39,3 +39,16 @@ export function scrollParent(element: HTMLElement | null): HTMLElement | null {
   }
   return null;
 }
+
+/**
+ * Calls `onScroll` whenever `target` scrolls or the window is resized (either moves what is in
+ * view); answers the function that stops watching.
+ */
+export function watchScroll(target: HTMLElement | Window, onScroll: () => void): () => void {
+  target.addEventListener('scroll', onScroll, { passive: true });
+  window.addEventListener('resize', onScroll);
+  return () => {
+    target.removeEventListener('scroll', onScroll);
+    window.removeEventListener('resize', onScroll);
+  };
+}
