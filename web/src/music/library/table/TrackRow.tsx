@@ -33,8 +33,8 @@ export const TrackRow = memo(function TrackRow({ track, index, current, playing,
   const title = track.title;
   const pauses = current && playing;
   return (
-    <tr className={current ? 'track-row is-current' : 'track-row'} data-track-id={track.id}>
-      <td className="track-row__index">
+    <tr className={current ? 'track-row is-current' : 'track-row'} role="row" aria-rowindex={index + 2} data-track-id={track.id}>
+      <td role="cell" className="track-row__index">
         <button
           type="button"
           className="track-row__play"
@@ -47,25 +47,25 @@ export const TrackRow = memo(function TrackRow({ track, index, current, playing,
           </span>
         </button>
       </td>
-      <td className="track-row__main">
+      <td role="cell" className="track-row__main">
         <CoverTile track={track} size="small" deferImage={deferCover} />
         <span className="track-row__text">
           <strong title={title}>{title}</strong>
           <span>{trackArtist(track)}</span>
         </span>
       </td>
-      <td className="track-row__album">
+      <td role="cell" className="track-row__album">
         <span title={trackAlbum(track)}>{trackAlbum(track)}</span>
         <small>{trackGenre(track)}</small>
       </td>
-      <td className="track-row__file">
+      <td role="cell" className="track-row__file">
         <span>{trackFormat(track)}</span>
         <small>{formatBytes(track.size_bytes)}</small>
       </td>
-      <td className="track-row__meta">
+      <td role="cell" className="track-row__meta">
         <MetadataStatusBadge track={track} />
       </td>
-      <td className="track-row__actions">
+      <td role="cell" className="track-row__actions">
         {features.favorite && (
           <button
             type="button"

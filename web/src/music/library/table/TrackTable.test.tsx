@@ -32,6 +32,19 @@ describe('TrackTable', () => {
     expect(screen.getByRole('button', { name: '播放 Song b52' })).toBeInTheDocument();
   });
 
+  it('a list after an empty one builds only the rows in view at first, then the rest of the window', async () => {
+    // As a resolving favourites list does: its first tracks arrive after the table has shown none.
+    const view = render(<TrackTable tracks={[]} actions={actions} />);
+    view.rerender(<TrackTable tracks={withCovers('a')} actions={actions} />);
+    expect(document.querySelectorAll('tbody .track-row')).toHaveLength(12);
+    expect(document.querySelectorAll('tbody .track-table__pending')).toHaveLength(40);
+    expect(document.querySelector('tbody .track-table__pending')?.getAttribute('aria-hidden')).toBe('true');
+
+    await waitFor(() => expect(document.querySelectorAll('tbody .track-row')).toHaveLength(52));
+    expect(document.querySelectorAll('tbody .track-table__pending')).toHaveLength(0);
+    expect(rowTitle(51)).toBe('Song a52');
+  });
+
   it('settles on the newest list when lists follow each other faster than frames', async () => {
     const view = render(<TrackTable tracks={withCovers('a')} actions={actions} />);
     view.rerender(<TrackTable tracks={withCovers('b')} actions={actions} />);

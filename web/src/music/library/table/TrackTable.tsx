@@ -6,7 +6,7 @@ import { type MenuEntry, menuEntries, runMenuEntry, type TrackActions } from './
 import { CoverDeferral } from '../../shared/CoverTile';
 import { TrackMenu } from './TrackMenu';
 import { type RowCommand, type RowFeatures, TrackRow } from './TrackRow';
-import { scrollParent } from '../../shared/windowing';
+import { scrollParent, watchScroll } from '../../shared/windowing';
 import { OVERSCAN, ROW_HEIGHT, rowsInView, VISIBLE_ROWS, visibleRange } from './virtual';
 
 import './TrackTable.css';
@@ -94,11 +94,9 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
       settle = setTimeout(() => setScrolling(false), COVER_SETTLE_MS);
     };
     measure();
-    target.addEventListener('scroll', onScroll, { passive: true });
-    window.addEventListener('resize', onScroll);
+    const unwatch = watchScroll(target, onScroll);
     return () => {
-      target.removeEventListener('scroll', onScroll);
-      window.removeEventListener('resize', onScroll);
+      unwatch();
       if (frame) cancelAnimationFrame(frame);
       clearTimeout(settle);
     };
@@ -210,8 +208,9 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
   for (let i = start; i < end; i++) {
     const key = (((i - base) % WINDOW_ROWS) + WINDOW_ROWS) % WINDOW_ROWS;
     const kept = lastRows.current[key];
-    if (kept && (i < seen.first || i >= seen.last)) {
-      rows.push(kept);
+    if (i < seen.first || i >= seen.last) {
+      // A slot never filled yet (the table's first rows) holds an empty row until the rest follows.
+      rows.push(kept ?? <tr key={key} className="track-table__pending" aria-hidden="true" />);
       continue;
     }
     const track = tracks[i];
@@ -235,22 +234,23 @@ export const TrackTable = memo(function TrackTable({ tracks, actions, currentTra
 
   return (
     <div className="track-table-wrap">
-      <table className="track-table" aria-label={label} aria-rowcount={tracks.length + 1}>
-        <thead>
-          <tr>
-            <th scope="col" className="track-row__index">#</th>
-            <th scope="col">曲目</th>
-            <th scope="col" className="track-row__album">专辑</th>
-            <th scope="col" className="track-row__file">文件</th>
-            <th scope="col" className="track-row__meta">元数据</th>
-            <th scope="col" className="track-row__actions">
+      {/* Roles stated outright: the table is laid out as blocks and flex rows (see the styles). */}
+      <table className="track-table" role="table" aria-label={label} aria-rowcount={tracks.length + 1}>
+        <thead role="rowgroup">
+          <tr role="row" aria-rowindex={1}>
+            <th scope="col" role="columnheader" className="track-row__index">#</th>
+            <th scope="col" role="columnheader" className="track-row__main">曲目</th>
+            <th scope="col" role="columnheader" className="track-row__album">专辑</th>
+            <th scope="col" role="columnheader" className="track-row__file">文件</th>
+            <th scope="col" role="columnheader" className="track-row__meta">元数据</th>
+            <th scope="col" role="columnheader" className="track-row__actions">
               <span className="visually-hidden">操作</span>
             </th>
           </tr>
         </thead>
         {/* Through context: starting and stopping a scroll re-renders the cover tiles only. */}
         <CoverDeferral.Provider value={scrolling}>
-        <tbody ref={bodyRef}>
+        <tbody ref={bodyRef} role="rowgroup">
           {start > 0 && <tr className="track-table__spacer" aria-hidden="true" style={{ height: start * ROW_HEIGHT }} />}
           {rows}
           {end < tracks.length && <tr className="track-table__spacer" aria-hidden="true" style={{ height: (tracks.length - end) * ROW_HEIGHT }} />}
