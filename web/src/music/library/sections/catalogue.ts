@@ -4,7 +4,7 @@ import { type QueryClient, queryOptions } from '@tanstack/react-query';
 import { type ApiClient, mapIdChunks, queryKeys, type ScopeKey } from '../../../api';
 import { trackAlbum, trackArtist } from '../../shared/labels';
 import type { Track } from '../types';
-import { type GroupOrder, orderGroups } from './grouping';
+import { type GroupOrder, type GroupRequest, orderGroups } from './grouping';
 import GroupWorker from './groupWorker?worker&inline';
 
 /** Catalogues kept; the least recently stored leaves first. */
@@ -70,9 +70,32 @@ function pruneCatalogues(client: QueryClient, keep: number, current: readonly un
   for (const q of stored.slice(keep)) cache.remove(q);
 }
 
-function labelsOf(tracks: readonly Track[], kind: GroupKind): string[] {
+function labelsOf(tracks: readonly Track[], kind: GroupKind, from = 0, to = tracks.length): string[] {
   const label = kind === 'albums' ? trackAlbum : trackArtist;
-  return tracks.map((t) => label(t).trim());
+  const out: string[] = new Array(Math.max(0, to - from));
+  for (let i = from; i < to; i++) out[i - from] = label(tracks[i]).trim();
+  return out;
+}
+
+/** Tracks read per task when labelling or grouping a catalogue, so the page keeps its frames. */
+const SLICE = 10_000;
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+async function buildGroupsInSlices(tracks: readonly Track[], { names, order, starts }: GroupOrder): Promise<TrackGroup[]> {
+  const groups: TrackGroup[] = new Array(names.length);
+  let done = 0;
+  for (let g = 0; g < names.length; g++) {
+    const list: Track[] = new Array(starts[g + 1] - starts[g]);
+    for (let p = starts[g]; p < starts[g + 1]; p++) list[p - starts[g]] = tracks[order[p]];
+    groups[g] = { name: names[g], tracks: list };
+    done += list.length;
+    if (done >= SLICE) {
+      done = 0;
+      await nextTask();
+    }
+  }
+  return groups;
 }
 
 function buildGroups(tracks: readonly Track[], { names, order, starts }: GroupOrder): TrackGroup[] {
@@ -107,15 +130,21 @@ function groupWorker(): Worker | null {
   return worker;
 }
 
-/** Like groupTracks, with the sorting in a worker: a 100,000-track catalogue keeps the page responsive. */
+/**
+ * Like groupTracks, with the sorting in a worker: a 100,000-track catalogue keeps the page
+ * responsive. The labels go over in slices, one task each (copying 100,000 texts into one
+ * message holds the page as long as the sorting would).
+ */
 export async function groupTracksAsync(tracks: readonly Track[], kind: GroupKind): Promise<TrackGroup[]> {
   const w = groupWorker();
-  const labels = labelsOf(tracks, kind);
-  if (!w) return buildGroups(tracks, orderGroups(labels));
+  if (!w) return buildGroups(tracks, orderGroups(labelsOf(tracks, kind)));
   const id = nextRequest++;
-  const order = await new Promise<GroupOrder>((resolve) => {
-    waiting.set(id, resolve);
-    w.postMessage({ id, labels });
-  });
-  return buildGroups(tracks, order);
+  const answer = new Promise<GroupOrder>((resolve) => waiting.set(id, resolve));
+  for (let from = 0; ; from += SLICE) {
+    const to = Math.min(tracks.length, from + SLICE);
+    w.postMessage({ id, labels: labelsOf(tracks, kind, from, to), last: to >= tracks.length } satisfies GroupRequest);
+    if (to >= tracks.length) break;
+    await nextTask();
+  }
+  return buildGroupsInSlices(tracks, await answer);
 }

@@ -10,6 +10,13 @@ export interface GroupOrder {
   starts: Int32Array;
 }
 
+/** One slice of a catalogue's labels, in catalogue order; the last slice asks for the order. */
+export interface GroupRequest {
+  id: number;
+  labels: string[];
+  last: boolean;
+}
+
 const collator = new Intl.Collator('zh-CN');
 
 export function orderGroups(labels: readonly string[]): GroupOrder {
