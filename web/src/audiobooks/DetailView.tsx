@@ -86,19 +86,21 @@ export function DetailView() {
     );
   }
 
-  const play = (position: number, startMs?: number) => {
-    void engine.playChapter(detail, position, startMs, true);
+  const play = (position: number, startMs?: number): Promise<void> => {
+    const started = engine.playChapter(detail, position, startMs, true);
     openPlayer();
+    return started;
   };
 
   // The server is asked again, but the chapter does not wait for it: it starts from the progress this
-  // page already read, and only an answer that says otherwise starts it again.
+  // page already read, and only an answer that says otherwise starts it again. The question goes
+  // out after the chapter's stream request, which the server then answers first.
   const resume = async () => {
-    const fresh = api.getAudiobookProgress(detail.book.id);
     const guess = progress ? resumeTarget(detail, progress) : null;
-    if (guess) play(guess.index, guess.startMs);
+    const started = guess ? play(guess.index, guess.startMs) : null;
     try {
-      const target = resumeTarget(detail, await fresh);
+      if (started) await started;
+      const target = resumeTarget(detail, await api.getAudiobookProgress(detail.book.id));
       if (!guess) {
         play(target.index, target.startMs);
         return;
@@ -136,7 +138,7 @@ export function DetailView() {
       <section className="book-detail__section" aria-labelledby="chapters-title">
         <h2 id="chapters-title">章节</h2>
         <p className="muted">{detail.chapters.length} 章，列表采用窗口化渲染。</p>
-        <ChapterPager detail={detail} current={current} onPick={(i) => play(i)} />
+        <ChapterPager detail={detail} current={current} onPick={(i) => void play(i)} />
       </section>
       <section className="book-detail__section" aria-labelledby="bookmarks-title">
         <h2 id="bookmarks-title">书签</h2>

@@ -93,6 +93,35 @@ describe('starting chapters', () => {
     expect(api.updateAudiobookProgress).toHaveBeenLastCalledWith('b1', expect.objectContaining({ current_track_id: 'b', position_ms: at * 1000 }), false);
   });
 
+  it('switching_books_sends_the_stream_request_before_the_last_books_saves', async () => {
+    const order: string[] = [];
+    const { engine, audio } = setup({
+      streamUrl: vi.fn(async (id: string) => {
+        order.push(`stream ${id}`);
+        return `http://nas.local/stream/${id}`;
+      }),
+      updateAudiobookProgress: vi.fn(async (bookId: string, fields: { position_ms: number }) => {
+        order.push(`progress ${bookId} ${fields.position_ms}`);
+      }),
+      recordAudiobookListeningEvents: vi.fn(async (events: { book_id: string; listened_ms: number }[]) => {
+        order.push(`listened ${events[0].book_id} ${events[0].listened_ms}`);
+        return { accepted: 1, duplicates: 0 };
+      }),
+      getAudiobookPlaybackRules: vi.fn(async (bookId: string) => {
+        order.push(`rules ${bookId}`);
+        return { intro_skip_ms: 0, outro_skip_ms: 0, keep_first_intro: false, updated_at: '' };
+      }),
+    });
+    await start(engine, audio, threeFiles, 0);
+    audio.tick(4);
+    audio.tick(9);
+    order.length = 0;
+    await engine.playChapter(book('b2', [['x', 0, 60]]), 0, undefined, true);
+    await flush();
+    // The leaving book's values are those of the moment of the switch.
+    expect(order).toEqual(['stream x', 'progress b1 9000', 'listened b1 9000', 'rules b2']);
+  });
+
   it('a pause pressed while the chapter loads is kept when it lands', async () => {
     const { engine, audio } = setup();
     await engine.playChapter(threeFiles, 0, 42_000, true);

@@ -193,10 +193,31 @@ export class AudiobookEngine {
   private async startChapter(detail: BookDetail, position: number, startMs?: number, autoplay = true, speed?: number): Promise<void> {
     const chapter = detail.chapters[position];
     if (!chapter || this.destroyed) return;
-    // The last position leaves first; the new chapter does not wait for the answers.
+    // The other requests of a switch go out once the stream request is out: the server answers
+    // the stream first. Released on every way out of this start.
+    let release = () => {};
+    const streamOut = new Promise<void>((resolve) => (release = resolve));
+    try {
+      await this.loadChapter(detail, chapter, position, startMs, autoplay, speed, streamOut, release);
+    } finally {
+      release();
+    }
+  }
+
+  private async loadChapter(
+    detail: BookDetail,
+    chapter: Chapter,
+    position: number,
+    startMs: number | undefined,
+    autoplay: boolean,
+    speed: number | undefined,
+    streamOut: Promise<void>,
+    release: () => void,
+  ): Promise<void> {
+    // The last position is read now and leaves with the others; the new chapter does not wait for the answers.
     if (this.getState().detail) {
-      void this.syncProgress(false);
-      void this.sendListening();
+      void this.saves.sync(false, false, streamOut);
+      void this.listening.send(this.subject(), false, streamOut);
     }
     const generation = ++this.generation;
     this.timeline.unload();
@@ -226,7 +247,7 @@ export class AudiobookEngine {
     if (changedBook) {
       this.rulesBookId = detail.book.id;
       const bookId = detail.book.id;
-      this.api.getAudiobookPlaybackRules(bookId).then(
+      streamOut.then(() => this.api.getAudiobookPlaybackRules(bookId)).then(
         (rules) => {
           if (this.rulesBookId === bookId && this.getState().detail?.book.id === bookId) {
             this.set({ playbackRules: rules });
@@ -272,6 +293,7 @@ export class AudiobookEngine {
     if (load.signal.aborted || generation !== this.generation || s.detail !== detail || s.chapter?.track_id !== chapter.track_id) return;
     this.timeline.finish(load);
     this.serverStart = serverStart ? { generation, start, autoplay } : null;
+    this.timeline.whenFetching(release);
     this.timeline.setSource(url, chapter.track_id, serverStart ? start : 0, 0);
     this.applySpeed(rate);
     // Asked before metadata, the element starts at the position itself (its default playback start
@@ -349,7 +371,8 @@ export class AudiobookEngine {
       this.listening.accrue(this.position());
       this.listening.clearMark();
       this.set({ playing: false });
-      if (!this.suppressed && !this.pendingSeek && !this.seekGuard) {
+      // Not the pause of a source being replaced: the switch sends what is due itself.
+      if (!this.suppressed && !this.pendingSeek && !this.seekGuard && !this.timeline.switchingSource) {
         void this.sendListening();
         void this.syncProgress(false);
       }

@@ -54,26 +54,26 @@ export class ListeningClock {
     this.mark = at;
   }
 
-  /** Sends one event of the accrued time (capped); a failed or ignored send keeps it. */
-  async send(subject: ListeningSubject | null, keepalive = false): Promise<void> {
+  /**
+   * Sends one event of the accrued time (capped); a failed or ignored send keeps it. The amount is
+   * taken at once; the request waits for `after` when given.
+   */
+  async send(subject: ListeningSubject | null, keepalive = false, after?: Promise<void>): Promise<void> {
     if (!subject || this.accrued <= 0) return;
     const amount = Math.floor(Math.min(MAX_EVENT_S, this.accrued) * 1000) / 1000;
     if (amount <= 0) return;
     this.accrued -= amount;
+    const event = {
+      event_id: audiobookEventId(),
+      book_id: subject.bookId,
+      track_id: subject.trackId,
+      chapter_index: subject.chapterIndex,
+      listened_ms: Math.floor(amount * 1000),
+      played_at: new Date(this.now()).toISOString(),
+    };
     try {
-      const answer = await this.api.recordAudiobookListeningEvents(
-        [
-          {
-            event_id: audiobookEventId(),
-            book_id: subject.bookId,
-            track_id: subject.trackId,
-            chapter_index: subject.chapterIndex,
-            listened_ms: Math.floor(amount * 1000),
-            played_at: new Date(this.now()).toISOString(),
-          },
-        ],
-        keepalive,
-      );
+      if (after) await after;
+      const answer = await this.api.recordAudiobookListeningEvents([event], keepalive);
       if (answer.accepted === 0 && answer.duplicates === 0) this.accrued += amount;
     } catch {
       this.accrued += amount;

@@ -42,24 +42,26 @@ export class ProgressSaves {
     });
   }
 
-  /** Saves the session and sends the position; failures are left to the next save. */
-  async sync(finished = false, keepalive = false): Promise<void> {
+  /**
+   * Saves the session and sends the position; failures are left to the next save. The position is
+   * read at once; the request waits for `after` when given.
+   */
+  async sync(finished = false, keepalive = false, after?: Promise<void>): Promise<void> {
     const s = this.host.state();
     if (!s.detail || !s.chapter || this.host.blocked()) return;
     this.saveSession();
     this.lastSave = this.now();
     const duration = this.host.fileDuration();
+    const bookId = s.detail.book.id;
+    const fields = {
+      current_track_id: s.chapter.track_id,
+      position_ms: Math.round(this.host.position() * 1000),
+      duration_ms: Math.round((duration > 0 ? duration : (s.chapter.track.duration_seconds ?? 0)) * 1000),
+      is_finished: finished,
+    };
     try {
-      await this.api.updateAudiobookProgress(
-        s.detail.book.id,
-        {
-          current_track_id: s.chapter.track_id,
-          position_ms: Math.round(this.host.position() * 1000),
-          duration_ms: Math.round((duration > 0 ? duration : (s.chapter.track.duration_seconds ?? 0)) * 1000),
-          is_finished: finished,
-        },
-        keepalive,
-      );
+      if (after) await after;
+      await this.api.updateAudiobookProgress(bookId, fields, keepalive);
     } catch {
       /* the next save carries the position */
     }
