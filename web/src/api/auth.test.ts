@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { readAuthSession, readInitialized, readMe } from './auth';
 import { mobileLoginPayload, webLoginPayload } from './authPayloads';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { browseQuery, readLibraryStatus, readRootListing, readScanResult, readStageProgress, truthy } from './libraryAdmin';
 import { enteredConcurrency, readScrapeSettings } from './scrapeSettings';

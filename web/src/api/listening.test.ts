@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createApiCore } from './core/apiCore';
 import { listeningOps, readDiscovery, readListeningReport } from './listening';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The pictures in public/: formats and pixel sizes the shell, manifest and
 // About page rely on (content comes from scripts/make-brand-assets.mjs).
 import { readFileSync } from 'node:fs';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // public/manifest.webmanifest: the installed app's identity.
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';

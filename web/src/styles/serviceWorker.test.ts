@@ -1,3 +1,4 @@
+// @vitest-environment node
 // public/sw.js run against a small fake service worker global.
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { checkForUpdate, compareVersions, readRelease, UPDATE_CHECK_TIMEOUT_MS } from './updateCheck';
 

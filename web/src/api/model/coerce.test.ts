@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { compact, flag, num, obj, optNum, optText, pick, text, textList } from './coerce';
 

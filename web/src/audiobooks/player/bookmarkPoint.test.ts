@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { AudiobookBookmark } from '../../api';
 import { book } from '../testing';

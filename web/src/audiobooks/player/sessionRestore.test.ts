@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import type { BookProgress } from '../../api';
 import { book, fakeBookApi } from '../testing';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 
 const toDataURL = vi.fn(async (..._args: unknown[]) => 'data:image/png;base64,AAAA');

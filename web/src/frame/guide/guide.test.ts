@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it } from 'vitest';
 import { chooseGuideKind, guideStore, openGuide, reportGuideEvent, skipGuide } from './guideStore';
 import { type GuideEvent, type GuideKind, guideMove } from './guideSteps';

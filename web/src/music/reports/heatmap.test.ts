@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it } from 'vitest';
 import { activity, continuousDays, daysInYear, firstWeekday, heatLevel, heatMaximum, monthGrids, type HeatmapCell } from './heatmap';
 import { durationText, groupedNumber } from './format';

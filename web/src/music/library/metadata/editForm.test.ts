@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { Track } from '../types';
 import { editRequest, editValuesOf, readNumberField, withoutAccessToken } from './editForm';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { menuEntries, menuPosition } from './actions';
 import { rowsInView, visibleRange } from './virtual';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { parseLyrics } from './parse';
 import { currentLineIndex, secondsText, simulateWords, tokenWeight, wordState } from './timing';
