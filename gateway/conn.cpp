@@ -8,14 +8,6 @@ namespace fnosgw {
 
 namespace {
 
-// Spare relay buffers of both sizes, reused across connections (one io_context thread: no lock).
-thread_local std::vector<std::unique_ptr<char[]>> spareLarge;
-thread_local std::vector<std::unique_ptr<char[]>> spareSmall;
-
-std::vector<std::unique_ptr<char[]>>& sparesFor(std::size_t size) {
-    return size == kSmallChunk ? spareSmall : spareLarge;
-}
-
 // The client hung up while its exchange waits on the upstream: end the upstream half.
 void clientLeft(ClientConn& c) {
     c.clientGone = true;
@@ -28,28 +20,20 @@ void clientLeft(ClientConn& c) {
 }  // namespace
 
 char* ClientConn::relayBuffer(std::size_t size) {
-    if (chunk && chunkSize == size) return chunk.get();
+    if (chunk && chunkSize == size) return chunk;
     if (chunk) {
-        auto& back = sparesFor(chunkSize);
-        if (back.size() < kSpareBuffers) back.push_back(std::move(chunk));
-        chunk.reset();
+        pages::give(chunk, chunkSize);
+        chunk = nullptr;
     }
-    auto& spares = sparesFor(size);
-    if (!spares.empty()) {
-        chunk = std::move(spares.back());
-        spares.pop_back();
-    } else {
-        chunk = std::make_unique<char[]>(size);
-    }
+    chunk = static_cast<char*>(pages::take(size));
     chunkSize = size;
-    return chunk.get();
+    return chunk;
 }
 
 void ClientConn::releaseBuffers() {
     if (chunk) {
-        auto& spares = sparesFor(chunkSize);
-        if (spares.size() < kSpareBuffers) spares.push_back(std::move(chunk));
-        chunk.reset();
+        pages::give(chunk, chunkSize);
+        chunk = nullptr;
     }
     if (buf.size() == 0 && buf.capacity() > kKeepCapacity) buf.shrink_to_fit();
     if (head.capacity() > kKeepCapacity) std::string().swap(head);

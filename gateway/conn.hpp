@@ -2,6 +2,7 @@
 #pragma once
 
 #include "limits.hpp"
+#include "page_blocks.hpp"
 
 #include <boost/asio/generic/stream_protocol.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -20,6 +21,8 @@ namespace fnosgw {
 namespace asio = boost::asio;
 using ClientSocket = asio::generic::stream_protocol::socket;
 using Clock = std::chrono::steady_clock;
+// Read buffers of both sides: in pages of their own, so that closed connections give them back.
+using ConnBuffer = boost::beast::basic_flat_buffer<PageAllocator<char>>;
 
 
 struct ClientConn : std::enable_shared_from_this<ClientConn> {
@@ -31,14 +34,14 @@ struct ClientConn : std::enable_shared_from_this<ClientConn> {
     Clock::time_point deadlineAt = Clock::time_point::max();
     // Bytes read from the client, kept across requests. Its maximum is the head limit while
     // a head is read and kClientBufferMax otherwise, so no request can grow it without bound.
-    boost::beast::flat_buffer buf{kClientBufferMax};
+    ConnBuffer buf{kClientBufferMax};
     std::string peerIp;             // set for TCP peers only
     std::string head;               // response heads, reused
     std::string upHead;             // upstream request heads, reused
     std::vector<asio::const_buffer> gather;  // write lists, reused
     // `gather` for a write: async_write keeps its buffer sequence by value, and a vector would be copied.
     std::span<const asio::const_buffer> gathered() const { return {gather.data(), gather.size()}; }
-    std::unique_ptr<char[]> chunk;  // relay buffer, allocated on first use
+    char* chunk = nullptr;          // relay buffer (page blocks), taken on first use
     std::size_t chunkSize = 0;      // kSmallChunk or kRelayChunk
 
     bool idle = true;     // between requests: a shutdown may close it at once

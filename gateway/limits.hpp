@@ -52,6 +52,10 @@ inline constexpr int kBacklog = 4096;
 inline constexpr std::chrono::milliseconds kAcceptBackoffFirst{5};
 inline constexpr std::chrono::milliseconds kAcceptBackoffMax{1000};
 
+// Reactor records (about 170 bytes each) made at start-up for sockets open at once: a thousand
+// clients, each with an upstream connection, and then some. See reserveSocketRecords.
+inline constexpr std::size_t kReservedSocketRecords = 3072;
+
 // --- Buffers -------------------------------------------------------------------------------
 
 // Bulk relay buffer: one large read per system call for downloads.
@@ -59,8 +63,10 @@ inline constexpr std::size_t kRelayChunk = 64 * 1024;
 // Event streams and small answers relay through a small buffer: a thousand open streams
 // must not each pin a bulk-transfer buffer.
 inline constexpr std::size_t kSmallChunk = 4 * 1024;
-// Spare relay buffers of each size kept for reuse across connections; more are freed.
-inline constexpr std::size_t kSpareBuffers = 64;
+// Connection buffers (reads and relays, both sides) kept per thread for the next connection,
+// in bytes; the rest go back to the system at once. Enough for a busy hundred connections to
+// swap buffers without a mapping each, little enough to count for nothing when idle.
+inline constexpr std::size_t kSpareBufferBytes = 512 * 1024;
 // Per-connection text buffers that grew past this for one large exchange are let go.
 inline constexpr std::size_t kKeepCapacity = 64 * 1024;
 
@@ -79,7 +85,9 @@ inline constexpr std::size_t kBodyRead = 16 * 1024;
 // before the body is sent anyway (as curl waits).
 inline constexpr std::chrono::seconds kExpectWait{1};
 // Idle pooled connections kept per upstream, and for how long: above any client's own reuse.
-inline constexpr std::size_t kPoolMaxIdle = 512;
+// As many as nginx keeps by its usual `keepalive 128`: a burst of a thousand clients leaves
+// no more than these behind, and a busy hundred still find one waiting.
+inline constexpr std::size_t kPoolMaxIdle = 128;
 inline constexpr std::chrono::seconds kPoolIdleTimeout{90};
 // No server's idle limit is this short: a connection back in the pool for less has not been
 // let go, so a request that may be retried takes it without a look.

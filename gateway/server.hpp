@@ -54,7 +54,8 @@ public:
 private:
     void sweepOnce(Clock::time_point now);
     static asio::awaitable<void> sweepLoop(std::shared_ptr<HttpServer> self);
-    void trimMemoryIfShrunk();
+    // Trims when `closed` connections or more have ended since the last trim.
+    void trimMemoryIfShrunk(std::size_t closed);
 
     asio::io_context& ioc_;
     std::unique_ptr<Listener> listener_;

@@ -14,13 +14,17 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <sys/resource.h>
+#include <vector>
 
 namespace fnosgw {
 namespace {
@@ -109,6 +113,26 @@ asio::awaitable<void> mainTask(std::shared_ptr<Running> r) {
         }
     }
     r->ioc->stop();
+}
+
+// The reactor keeps one record per socket open at once, reuses it and never frees it. Made
+// during a burst of connections, the records sit between that burst's state and keep its pages
+// from going back to the system once it has ended; made here, before any connection, they sit
+// together. Runs once, just after serving begins, so that start-up does not wait for it.
+void reserveSocketRecords(asio::io_context& ioc) {
+    std::size_t n = kReservedSocketRecords;
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(rl.rlim_cur / 2));
+    std::vector<asio::ip::tcp::socket> socks;
+    socks.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        asio::ip::tcp::socket s(ioc);
+        boost::system::error_code ec;
+        s.open(asio::ip::tcp::v4(), ec);
+        if (ec) break;
+        socks.push_back(std::move(s));
+    }
 }
 
 // Serves until stopped. A handler that throws outside every coroutine (a library's composed
@@ -206,6 +230,7 @@ int runService(const WebUIFactory& makeWebUI) {
     }
 
     asio::co_spawn(ioc, mainTask(running), asio::detached);
+    asio::post(ioc, [&ioc] { reserveSocketRecords(ioc); });
     runLoop(ioc);
 
     cleanup.run();

@@ -31,12 +31,15 @@ struct Blocks {
     Blocks() = default;
     Blocks(const Blocks&) = delete;
     Blocks& operator=(const Blocks&) = delete;
-    ~Blocks() {
+    ~Blocks() { drain(); }
+    // Every spare back to malloc (after many connections have closed).
+    void drain() noexcept {
         while (head) {
             Node* n = head;
             head = n->next;
             release(n);
         }
+        count = 0;
     }
 
     static Blocks& mine() {
@@ -94,5 +97,9 @@ struct SpareAlloc {
 // fit 256 bytes unless long), a few dozen answers' worth kept.
 using FieldAlloc = SpareAlloc<char, 256, 512>;
 using AnswerFields = boost::beast::http::basic_fields<FieldAlloc>;
+
+// Gives this thread's spare field blocks back to malloc: spares left over from a burst sit
+// between freed blocks and keep malloc_trim from handing their pages back.
+inline void releaseSpareFieldBlocks() noexcept { FieldAlloc::Source::mine().drain(); }
 
 }  // namespace fnosgw

@@ -1,6 +1,8 @@
 // The deadline sweep: one timer per server instead of one per connection.
 #include "awaitable.hpp"
+#include "page_blocks.hpp"
 #include "server.hpp"
+#include "spare_blocks.hpp"
 
 #include <malloc.h>
 
@@ -8,8 +10,10 @@ namespace fnosgw {
 
 namespace {
 
-// Trimming walks the heap: worth it only after many connections have gone.
+// Trimming walks the heap: worth it only after many connections have gone, while others
+// are served; once none is left, after fewer.
 constexpr std::size_t kTrimAfterClosing = 256;
+constexpr std::size_t kTrimWhenAllClosed = 32;
 
 }  // namespace
 
@@ -19,10 +23,10 @@ asio::awaitable<void> HttpServer::sweepLoop(std::shared_ptr<HttpServer> self) {
         self->sweepTimer_.expires_after(kSweepInterval);
         co_await self->sweepTimer_.async_wait(use_tuple);
         self->sweepOnce(Clock::now());
-        self->trimMemoryIfShrunk();
+        self->trimMemoryIfShrunk(kTrimAfterClosing);
     }
     self->sweeping_ = false;
-    self->trimMemoryIfShrunk();
+    self->trimMemoryIfShrunk(kTrimWhenAllClosed);
 }
 
 void HttpServer::sweepOnce(Clock::time_point now) {
@@ -39,10 +43,12 @@ void HttpServer::sweepOnce(Clock::time_point now) {
 }
 
 // Memory freed by closed connections stays with the allocator, scattered between blocks
-// still in use, until it is handed back explicitly.
-void HttpServer::trimMemoryIfShrunk() {
-    if (liveHigh_ < live_.size() + kTrimAfterClosing) return;
+// still in use, until it is handed back explicitly; so do the spare buffers and blocks.
+void HttpServer::trimMemoryIfShrunk(std::size_t closed) {
+    if (liveHigh_ < live_.size() + closed) return;
     liveHigh_ = live_.size();
+    pages::releaseSpares();
+    releaseSpareFieldBlocks();
     malloc_trim(0);
 }
 

@@ -105,7 +105,8 @@ void UpstreamPool::put(const std::string& key, std::unique_ptr<UpstreamConn> con
     while (stale < v.size() && now - v[stale]->idleSince >= idleTimeout_) ++stale;
     if (stale) v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(stale));
     if (v.size() >= maxIdle_) return;  // dropping closes it
-    if (conn->buf.capacity() > 16 * 1024) conn->buf.shrink_to_fit();  // grown for a download
+    // An idle connection holds no buffer: the next exchange takes a spare one when it reads.
+    conn->buf.shrink_to_fit();
     conn->idleSince = now;
     v.push_back(std::move(conn));
 }

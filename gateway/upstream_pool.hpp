@@ -6,7 +6,6 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
 
 #include <chrono>
 #include <memory>
@@ -19,7 +18,7 @@ namespace fnosgw {
 struct UpstreamConn {
     explicit UpstreamConn(asio::ip::tcp::socket s) : sock(std::move(s)), buf(kUpstreamBufferMax) {}
     asio::ip::tcp::socket sock;  // non-blocking: the body relay tries writes before waiting
-    boost::beast::flat_buffer buf;  // bounded: an answer cannot grow it past kUpstreamBufferMax
+    ConnBuffer buf;  // bounded: an answer cannot grow it past kUpstreamBufferMax
     Clock::time_point idleSince{};
 };
 
