@@ -30,7 +30,10 @@ build: web
 test: web
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFNOS_SANITIZE=ON -DFNOS_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	$(MAKE) --no-print-directory test-cpp lint-web test-web test-e2e
+	# Side by side: the process tests spend much of their time waiting on deadlines, the linter
+	# keeps one core busy. Each step's output comes out whole when it ends (-O).
+	$(MAKE) --no-print-directory -j 2 -O test-cpp lint-web
+	$(MAKE) --no-print-directory test-web test-e2e
 	$(MAKE) --no-print-directory fuzz-smoke
 
 test-cpp:
@@ -52,16 +55,22 @@ run: build
 bench: build
 	bench/run
 
+# -O1 and line tables only: about a tenth less compile time than -O2 -g, and a crash's stack
+# still names file and line.
+FUZZ_CMAKE := CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DFNOS_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -gline-tables-only -DNDEBUG'
+
 fuzz: bootstrap
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFNOS_FUZZ=ON
+	$(FUZZ_CMAKE)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SECONDS:-60}
 
 # A short run of every fuzz target, replaying the regression inputs first. The seed is fixed
 # so that a test run explores the same inputs every time; `make fuzz` explores freely.
+# Only the fuzz targets are built, and the targets run side by side (tests/fuzz/run).
 fuzz-smoke: bootstrap
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFNOS_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	$(FUZZ_CMAKE)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz-targets
 	FUZZ_SEED=$${FUZZ_SEED:-1} tests/fuzz/run $(FUZZ_DIR) $${FUZZ_SMOKE_SECONDS:-10}
 
 clean:
