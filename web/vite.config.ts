@@ -24,6 +24,10 @@ export default defineConfig({
     },
   },
   test: {
+    // A test file of pure logic starts with `// @vitest-environment node` and skips jsdom's start-up,
+    // most of what a small file costs. Only when nothing it imports needs a page: no React, no
+    // TanStack Query (which takes a run without `window` for a server), no frame/storage.ts (no
+    // localStorage there, so it silently stores nothing), nothing that checks for window or document.
     projects: [
       {
         extends: true,
