@@ -55,6 +55,6 @@ export function BookCover({ bookIds, size, alt, className }: Props) {
   );
 }
 
-function withVersion(url: string, v: number): string {
+export function withVersion(url: string, v: number): string {
   return `${url}${url.includes('?') ? '&' : '?'}v=${v}`;
 }

@@ -9,6 +9,7 @@ import { isHighResTrack, trackExtension } from '../music/player/streamOptions';
 import type { TranscodingSettings } from '../music/player/transcoding';
 import { useTranscodingSettings } from '../music/player/useTranscodingSettings';
 import { useAudiobook, useAudiobookEngine } from './AudiobookPlayerProvider';
+import { BookBackdrop } from './BookBackdrop';
 import { BookCover } from './BookCover';
 import { BookmarkList } from './BookmarkList';
 import { useBookmarks } from './bookmarks';
@@ -66,7 +67,7 @@ export function AudiobookFullPlayer({ onClose }: { onClose(): void }) {
 
   return (
     <Dialog onClose={onClose} backdropClass="audiobook-player-layer" panelClass="audiobook-player" label="有声书播放器专属界面">
-      {detail ? <BookCover bookIds={[detail.book.id]} size={1024} alt="" className="audiobook-player__backdrop" /> : null}
+      {detail ? <BookBackdrop bookId={detail.book.id} /> : null}
       <header className="audiobook-player__head">
         <button type="button" className="btn btn--ghost btn--compact" title="返回 (Esc)" onClick={onClose}>
           <Icon name="arrowLeft" size={16} /> 返回
