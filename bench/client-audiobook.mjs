@@ -7,7 +7,7 @@
 // row to `playing`), printing the medians, comparable with bench/client-player.mjs. Beside each
 // phase's long tasks it prints the most CPU time one main-thread task took (load-independent).
 //   N (switches measured, default 10), TRACKS (catalogue size, default 300),
-//   GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview; E2E_DIST_DIR picks its build).
+//   BENCH_NO_BLUR=1 (no blur), GATEWAY / FNOS_GATEWAY_BIN (else build/release, else vite preview; E2E_DIST_DIR picks its build).
 // Budget: no task over 50 ms in the long-book phases.
 import { loadavg } from 'node:os';
 import { launchChromium, median, startServers } from './lib/client-servers.mjs';
@@ -32,6 +32,8 @@ await context.addInitScript((t) => {
 const page = await context.newPage();
 await page.goto(appUrl);
 await page.getByRole('heading', { name: '我的书架' }).waitFor({ timeout: 60_000 });
+// BENCH_NO_BLUR=1 shows how much of the time goes to software-rendered blur.
+if (process.env.BENCH_NO_BLUR) await page.addStyleTag({ content: '*, *::before, *::after { backdrop-filter: none !important; filter: none !important; }' });
 // The first gesture opens the audio output (a long synchronous task in headless Chromium).
 await page.keyboard.press('Shift');
 await page.waitForTimeout(500);
@@ -122,17 +124,23 @@ const toPlaying = (selector, index) =>
         const t0 = performance.now();
         let loadstart = 0;
         audio.addEventListener('loadstart', () => (loadstart = performance.now() - t0), { once: true });
+        // When the element's other events came first after the press (ms; absent when none came).
+        const events = {};
+        const seen = (e) => (events[e.type] ??= performance.now() - t0);
+        const kinds = ['loadedmetadata', 'seeking', 'seeked', 'play', 'canplay'];
+        for (const k of kinds) audio.addEventListener(k, seen);
         audio.addEventListener(
           'playing',
           () => {
             clearTimeout(limit);
+            for (const k of kinds) audio.removeEventListener(k, seen);
             // The first progress request after the press is the page's read; saves (PUT) follow it.
             const [read] = performance
               .getEntriesByType('resource')
               .filter((e) => e.startTime >= t0 && /\/progress(\?|$)/.test(e.name) && e.initiatorType === 'fetch')
               .sort((a, b) => a.startTime - b.startTime);
             const progress = read ? read.responseEnd - t0 : 0;
-            done({ total: performance.now() - t0, loadstart, progress });
+            done({ total: performance.now() - t0, loadstart, progress, events });
           },
           { once: true },
         );
@@ -141,12 +149,13 @@ const toPlaying = (selector, index) =>
     { selector, index },
   );
 
-const chapterTimes = [];
+const chapterSteps = [];
 for (let i = 1; i <= N; i++) {
   await page.locator('.book-chapter-scroll').evaluate((el) => (el.scrollTop = 0));
   await page.waitForTimeout(100);
-  chapterTimes.push((await toPlaying('.book-chapter-row', i + 2)).total);
+  chapterSteps.push(await toPlaying('.book-chapter-row', i + 2));
 }
+const chapterTimes = chapterSteps.map((c) => c.total);
 
 // Other (standalone) books: their detail pages, then "继续播放" to `playing`.
 const entries = (await (await fetch(`${standinUrl}/api/v1/books`, { headers: { 'X-Tunebarn-Token': `Bearer ${token}` } })).json()).books;
@@ -175,6 +184,16 @@ console.log(`chapter row -> playing: ${median(chapterTimes).toFixed(1)} ms media
 const bookTimes = bookSteps.map((b) => b.total);
 console.log(`book "继续播放" -> playing: ${median(bookTimes).toFixed(1)} ms median, ${Math.min(...bookTimes).toFixed(1)}-${Math.max(...bookTimes).toFixed(1)} ms range (${bookTimes.length})`);
 console.log(`  of which: source set (loadstart) ${median(bookSteps.map((b) => b.loadstart)).toFixed(1)} ms median; progress answer read ${median(bookSteps.map((b) => b.progress)).toFixed(1)} ms median`);
+const eventLine = (steps) =>
+  ['loadedmetadata', 'seeking', 'seeked', 'play', 'canplay']
+    .map((k) => {
+      const ts = steps.map((b) => b.events[k]).filter((t) => t !== undefined);
+      return ts.length ? `${k} ${median(ts).toFixed(0)}` : null;
+    })
+    .filter(Boolean)
+    .join(', ');
+console.log(`  element events (ms after the press, medians): ${eventLine(bookSteps)}`);
+console.log(`chapter row element events: ${eventLine(chapterSteps)}`);
 const worst = Math.max(...phases.map((p) => p.worst));
 console.log(worst > BUDGET_MS ? `OVER BUDGET: ${worst.toFixed(0)} ms > ${BUDGET_MS} ms` : `within budget (${BUDGET_MS} ms)`);
 await browser.close();
