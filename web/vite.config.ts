@@ -31,7 +31,15 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: 'client', environment: 'jsdom', include: ['src/**/*.test.{ts,tsx}'], setupFiles: ['src/test-setup.ts'] },
+        test: {
+          name: 'client',
+          environment: 'jsdom',
+          include: ['src/**/*.test.{ts,tsx}'],
+          setupFiles: ['src/test-setup.ts'],
+          // A ceiling, not an expectation: a waitFor may take 5 s (test-setup.ts), and on a loaded
+          // two-core machine a file that renders a list in slices took 8 s where it takes 3.
+          testTimeout: 15_000,
+        },
       },
       // The stand-in is a Node server: its tests need no page.
       { extends: true, test: { name: 'standin', environment: 'node', include: ['../standin/src/**/*.test.ts'] } },
