@@ -17,6 +17,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 
 #include <algorithm>
 #include <csignal>
@@ -117,21 +119,36 @@ asio::awaitable<void> mainTask(std::shared_ptr<Running> r) {
 
 // The reactor keeps one record per socket open at once, reuses it and never frees it. Made
 // during a burst of connections, the records sit between that burst's state and keep its pages
-// from going back to the system once it has ended; made here, before any connection, they sit
-// together. Runs once, just after serving begins, so that start-up does not wait for it.
-void reserveSocketRecords(asio::io_context& ioc) {
+// from going back to the system once it has ended; made early, before any burst, they sit
+// together. A second after start-up, a batch per turn of the loop: several thousand sockets
+// opened and closed at once would hold up the first answers by milliseconds.
+// Long enough for start-up's first answers to go out first.
+constexpr std::chrono::seconds kReserveRecordsAfter{1};
+
+asio::awaitable<void> reserveSocketRecords() {
+    auto ex = co_await asio::this_coro::executor;
+    asio::steady_timer later(ex);
+    later.expires_after(kReserveRecordsAfter);
+    co_await later.async_wait(use_tuple);
     std::size_t n = kReservedSocketRecords;
     rlimit rl{};
     if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
         n = std::min<std::size_t>(n, static_cast<std::size_t>(rl.rlim_cur / 2));
+    constexpr std::size_t kBatch = 128;
     std::vector<asio::ip::tcp::socket> socks;
     socks.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        asio::ip::tcp::socket s(ioc);
+        asio::ip::tcp::socket s(ex);
         boost::system::error_code ec;
         s.open(asio::ip::tcp::v4(), ec);
         if (ec) break;
         socks.push_back(std::move(s));
+        if (socks.size() % kBatch == 0) co_await asio::post(ex, use_tuple);
+    }
+    while (!socks.empty()) {
+        const std::size_t keep = socks.size() > kBatch ? socks.size() - kBatch : 0;
+        socks.erase(socks.begin() + static_cast<std::ptrdiff_t>(keep), socks.end());
+        if (keep > 0) co_await asio::post(ex, use_tuple);
     }
 }
 
@@ -230,7 +247,7 @@ int runService(const WebUIFactory& makeWebUI) {
     }
 
     asio::co_spawn(ioc, mainTask(running), asio::detached);
-    asio::post(ioc, [&ioc] { reserveSocketRecords(ioc); });
+    asio::co_spawn(ioc, reserveSocketRecords(), asio::detached);
     runLoop(ioc);
 
     cleanup.run();

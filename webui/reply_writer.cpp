@@ -4,7 +4,6 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -96,19 +95,17 @@ Step sendFromFile(int fd, const FileBacking& fb, const char* data, std::size_t s
     return Step::Done;
 }
 
-bool nonBlocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && (flags & O_NONBLOCK) != 0;
-}
-
 }  // namespace
 
 asio::awaitable<bool> writeReply(Socket& sock, std::string_view head, const Reply& reply) {
     const int fd = sock.native_handle();
     const FileBacking* fb = reply.backing;
-    // sendfile would block the whole thread on a blocking socket: then copy as usual.
+    // sendfile would block the whole thread on a blocking socket: then copy as usual. Asio
+    // records whether the socket is non-blocking (asked for by its user, or made so for an
+    // asynchronous operation), so asking costs no fcntl per reply.
+    const bool nonBlocking = sock.non_blocking() || sock.native_non_blocking();
     bool viaFile = fb && reply.body.size() == 1 && reply.body[0].size() >= kSendfileMin &&
-                   fb->contains(reply.body[0].data(), reply.body[0].size()) && nonBlocking(fd);
+                   fb->contains(reply.body[0].data(), reply.body[0].size()) && nonBlocking;
     Cursor cur;
     std::size_t fileDone = 0;
     for (;;) {

@@ -55,13 +55,19 @@ struct Outcome {
     std::string received;
 };
 
-Outcome sendOverPair(std::string_view head, const Reply& reply, int sndbuf = 0, bool peerClosed = false) {
+// How the writer's socket came to be non-blocking: made so by Asio for an asynchronous
+// operation, asked for by its user (as the accept loop does), or not at all.
+enum class Mode { Native, User, Blocking };
+
+Outcome sendOverPair(std::string_view head, const Reply& reply, int sndbuf = 0, bool peerClosed = false,
+                     Mode mode = Mode::Native) {
     int sv[2];
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     if (sndbuf) ::setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
     asio::io_context ioc;
     Socket sock(ioc, asio::generic::stream_protocol(AF_UNIX, SOCK_STREAM), sv[0]);
-    sock.native_non_blocking(true);
+    if (mode == Mode::Native) sock.native_non_blocking(true);
+    if (mode == Mode::User) sock.non_blocking(true);
     Outcome out;
     std::thread reader;
     if (peerClosed) {
@@ -125,6 +131,29 @@ TEST(ReplyWriter, EveryBodyShapeArrivesWholeAndInOrder) {
         const Outcome out = sendOverPair(head, c.reply, c.sndbuf);
         EXPECT_TRUE(out.ok);
         ASSERT_EQ(out.received.size(), head.size() + c.body.size());
+        EXPECT_TRUE(out.received == head + c.body);
+    }
+}
+
+// The file holds other bytes than the memory, so what arrives tells which one was sent.
+TEST(ReplyWriter, LargeFilesGoBySendfileWheneverTheSocketIsNonBlocking) {
+    MappedFile file(pattern(100 * 1024, 3));
+    const std::string onDisk = file.mem;
+    for (char& ch : file.mem) ch = static_cast<char>(ch ^ 0x55);
+    const std::string head = "HTTP/1.1 200 OK\r\n\r\n";
+    const struct {
+        const char* name;
+        Mode mode;
+        const std::string& body;
+    } cases[] = {
+        {"made non-blocking by Asio", Mode::Native, onDisk},
+        {"made non-blocking by its user", Mode::User, onDisk},
+        {"blocking: copied, never sendfile", Mode::Blocking, file.mem},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = sendOverPair(head, replyOf({std::string_view(file.mem)}, &file.backing), 0, false, c.mode);
+        EXPECT_TRUE(out.ok);
         EXPECT_TRUE(out.received == head + c.body);
     }
 }
